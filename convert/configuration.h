@@ -1,0 +1,22 @@
+#ifndef TEXCHANGE_CONVERT_CONFIGURATION_H_
+#define TEXCHANGE_CONVERT_CONFIGURATION_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "convert/replacement_table.h"
+#include "textio/text_io.h"
+
+namespace convert {
+
+inline constexpr std::string_view kConfigurationName = "kolvane.cfg";
+inline constexpr std::int16_t kConfigurationChannel = 9;
+
+// Reads the seven configured bytes from the first record of kolvane.cfg (columns
+// 1, 4, 7, ..., 19) into `table`, and echoes them on the console with two lines
+// of advice.
+void LoadConfiguration(textio::TextIo& io, ReplacementTable& table);
+
+}  // namespace convert
+
+#endif  // TEXCHANGE_CONVERT_CONFIGURATION_H_

@@ -1,0 +1,84 @@
+#include "convert/dialogue.h"
+
+#include <cstdint>
+
+#include "convert/configuration.h"
+#include "convert/convert_line.h"
+#include "convert/line_splitter.h"
+#include "convert/replacement_table.h"
+#include "textio/fixed_text.h"
+
+namespace convert {
+namespace {
+
+using textio::FixedText;
+using textio::kDefaultConsole;
+
+constexpr int kNameLength = 256;
+constexpr std::int16_t kNameInputChannel = 5;
+constexpr std::int16_t kNameOutputChannel = 6;
+constexpr std::int16_t kInputChannel = 7;
+
+void WriteBanner(textio::TextIo& io, std::string_view contact) {
+  io.Write(kDefaultConsole, {" "});
+  io.Write(kDefaultConsole, {"  This is a File Conversion Program"});
+  io.Write(kDefaultConsole, {"    to modify LaTeX--text--files "});
+  io.Write(kDefaultConsole, {"  so that other Computers are able to"});
+  io.Write(kDefaultConsole, {"          TeX--Compile them"});
+  io.Write(kDefaultConsole, {" "});
+  io.Write(kDefaultConsole, {" if something is wrong, please contact "});
+  io.Write(kDefaultConsole, {" ", contact});
+  io.Write(kDefaultConsole, {" "});
+  io.Write(kDefaultConsole, {" "});
+  io.Write(kDefaultConsole, {" "});
+}
+
+// The position of the last non-blank character of `field`; 0 when there is none.
+std::int32_t LastNonBlank(const FixedText& field) {
+  std::int32_t end = 0;
+  for (std::int32_t i = 1; i <= field.length(); ++i) {
+    if (field.At(i) != textio::kBlank) end = i;
+  }
+  return end;
+}
+
+}  // namespace
+
+void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
+  WriteBanner(io, contact);
+  ReplacementTable table;
+  LoadConfiguration(io, table);
+  const CharacterMap map(table);
+
+  FixedText answer(1);
+  FixedText typedName(kNameLength);
+  FixedText outputName(kNameLength);
+  LineState line;
+  textio::Assign(answer.All(), {"y"});
+  while (textio::Equal(answer.view(), "Y") || textio::Equal(answer.view(), "y")) {
+    io.Write(kNameOutputChannel, {"Please input Name of Input--File (without .tex)"});
+    io.Read(kNameInputChannel, textio::kLineFormat, {&typedName});
+    std::int32_t nameEnd = LastNonBlank(typedName);
+    textio::Assign(typedName.All(), {typedName.View(1, nameEnd), ".tex"});
+    textio::Assign(outputName.All(), {typedName.View(1, nameEnd), ".txc"});
+    io.Write(kNameOutputChannel, {"Output is ", outputName.view()});
+    io.Open(kInputChannel, typedName.view());
+    io.Open(kOutputChannel, outputName.view());
+
+    std::int32_t lineNumber = 0;
+    for (;;) {
+      textio::BlankFill(line.sourceLine.All());
+      textio::BlankFill(line.convertedLine.All());
+      if (io.Read(kInputChannel, textio::kLineFormat, {&line.sourceLine}, true) < 0) break;
+      ++lineNumber;
+      ConvertLine(map, line);
+      WriteConvertedLine(io, line, lineNumber);
+    }
+    io.Close(kOutputChannel);
+    io.Close(kInputChannel);
+    io.Write(kDefaultConsole, {"Once more(Y,N)?"});
+    io.Read(kDefaultConsole, textio::kLineFormat, {&answer});
+  }
+}
+
+}  // namespace convert

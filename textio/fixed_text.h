@@ -1,0 +1,91 @@
+#ifndef TEXCHANGE_TEXTIO_FIXED_TEXT_H_
+#define TEXCHANGE_TEXTIO_FIXED_TEXT_H_
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace textio {
+
+inline constexpr char kBlank = ' ';
+
+// A writable view onto consecutive positions of a field's own storage.
+class TextRef {
+ public:
+  TextRef(char* data, int length) : data_(data), length_(length) {}
+
+  char* data() const { return data_; }
+  int length() const { return length_; }
+  std::string_view view() const { return {data_, static_cast<std::size_t>(length_)}; }
+
+ private:
+  char* data_;
+  int length_;
+};
+
+// A text field that always holds exactly length() bytes; positions count from 1.
+// Any byte is an ordinary character; only 0x20 is a blank.
+//
+// Naming positions outside the field (Sub, View, At with i < 1, j > length() or
+// i > j + 1) is a programming error: the program is aborted before any byte outside
+// the field is read or written.
+//
+// A line field (made with Line) is a field whose length the reading of a record may
+// raise above its minimum, so that a line longer than the minimum is held whole. Its
+// storage grows to the longest length set and is then reused.
+class FixedText {
+ public:
+  // A field of `length` blanks; length is at least 1.
+  explicit FixedText(int length);
+
+  // A line field of `minimumLength` blanks.
+  static FixedText Line(int minimumLength);
+
+  FixedText(const FixedText&) = delete;
+  FixedText& operator=(const FixedText&) = delete;
+  FixedText(FixedText&&) = default;
+  FixedText& operator=(FixedText&&) = default;
+
+  int length() const { return length_; }
+  int minimumLength() const { return minimumLength_; }
+  bool isLine() const { return isLine_; }
+
+  // The substring (i:j): positions i to j, j - i + 1 characters.
+  TextRef Sub(int i, int j);
+  std::string_view View(int i, int j) const;
+
+  TextRef All() { return {storage_.data(), length_}; }
+  std::string_view view() const { return {storage_.data(), static_cast<std::size_t>(length_)}; }
+
+  // The character at position i.
+  char At(int i) const;
+
+  // Gives a line field the length max(length, minimumLength()), keeping the
+  // characters it had and making new positions blank. Allocates only when the
+  // field has never been that long before.
+  void SetLength(int length);
+
+ private:
+  FixedText(int length, bool isLine);
+
+  std::string storage_;
+  int length_;
+  int minimumLength_;
+  bool isLine_;
+};
+
+// Stores the pieces, joined, into `destination`: cut when they are longer, padded
+// with blanks when shorter. Pieces are copied one after the other from the front; a
+// piece may overlap the destination (such as the field's own first characters being
+// assigned back to it), and is read as it stands when its turn comes.
+void Assign(TextRef destination, std::initializer_list<std::string_view> pieces);
+
+// Makes every position of `destination` a blank.
+void BlankFill(TextRef destination);
+
+// Whether a and b are equal, the shorter taken as padded with blanks.
+bool Equal(std::string_view a, std::string_view b);
+
+}  // namespace textio
+
+#endif  // TEXCHANGE_TEXTIO_FIXED_TEXT_H_

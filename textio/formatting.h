@@ -1,0 +1,99 @@
+#ifndef TEXCHANGE_TEXTIO_FORMATTING_H_
+#define TEXCHANGE_TEXTIO_FORMATTING_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "textio/fixed_text.h"
+
+namespace textio {
+
+// A console record: the control character and at most 79 visible characters.
+inline constexpr std::size_t kConsoleRecordLength = 80;
+inline constexpr std::size_t kVisibleLength = kConsoleRecordLength - 1;
+// A number item is shown right-aligned in this many characters.
+inline constexpr std::size_t kNumberWidth = 11;
+
+// One item of a console message: a text, written with all its blanks, or a number.
+class MessageItem {
+ public:
+  MessageItem(std::string_view text) : text_(text) {}
+  MessageItem(const char* text) : text_(text) {}
+  MessageItem(std::int32_t number) : number_(number), isNumber_(true) {}
+
+  bool isNumber() const { return isNumber_; }
+  std::string_view text() const { return text_; }
+  std::int32_t number() const { return number_; }
+
+ private:
+  std::string_view text_;
+  std::int32_t number_ = 0;
+  bool isNumber_ = false;
+};
+
+// The text of a number item: its decimal digits, a minus sign before a negative
+// one, right-aligned in kNumberWidth characters.
+std::array<char, kNumberWidth> NumberText(std::int32_t number);
+
+// Builds the console records of a message. Items follow each other with no
+// separator; a record that fills up is shown and the text goes on in the next.
+// Calls `show` with each record, its control blank first.
+template <typename Show>
+void BuildConsoleRecords(std::initializer_list<MessageItem> items, Show&& show) {
+  std::array<char, kConsoleRecordLength> record;
+  record[0] = kBlank;
+  std::size_t used = 1;
+  for (const MessageItem& item : items) {
+    std::array<char, kNumberWidth> number;
+    std::string_view text = item.text();
+    if (item.isNumber()) {
+      number = NumberText(item.number());
+      text = std::string_view(number.data(), number.size());
+      if (text.size() <= kConsoleRecordLength - used) {
+        text.copy(record.data() + used, text.size());
+        used += text.size();
+        continue;
+      }
+    }
+    while (text.size() >= kConsoleRecordLength - used) {
+      std::size_t room = kConsoleRecordLength - used;
+      text.copy(record.data() + used, room);
+      show(std::string_view(record.data(), kConsoleRecordLength));
+      text.remove_prefix(room);
+      used = 1;
+    }
+    text.copy(record.data() + used, text.size());
+    used += text.size();
+  }
+  show(std::string_view(record.data(), used));
+}
+
+// An edit descriptor: A transfers one field of the field's own length, X2 skips
+// two characters of the record.
+enum class Descriptor { kA, kSkip2 };
+
+// A format: the descriptors one read goes through.
+using Format = std::span<const Descriptor>;
+
+// A: one field, the whole line.
+extern const Format kLineFormat;
+// A, 2X, A, 2X, A, 2X, A, 2X, A, 2X, A, 2X, A: seven one-character fields.
+extern const Format kConfigurationFormat;
+
+// How many characters of a record the read of `fields` with `format` uses; a line
+// field makes it unbounded, as it takes a record of any length whole.
+std::size_t RecordDemand(Format format, std::span<FixedText* const> fields);
+
+// Sets `fields` from `data`, a record's characters, through `format`. A field takes
+// at most its length (a line field grows to take the rest of the record); what the
+// record lacks is blank.
+void TakeFields(std::string_view data, Format format, std::span<FixedText* const> fields);
+
+}  // namespace textio
+
+#endif  // TEXCHANGE_TEXTIO_FORMATTING_H_

@@ -1,0 +1,68 @@
+#ifndef TEXCHANGE_TEXTIO_PLATFORM_H_
+#define TEXCHANGE_TEXTIO_PLATFORM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace textio {
+
+// A handle of an open file, device or standard stream.
+using Handle = int;
+
+// An error the platform reports, as an errno value (0: success).
+using PlatformError = int;
+
+enum class Access { kReadWrite, kReadOnly, kWriteOnly };
+
+// The devices that are opened by name rather than reached as a standard stream.
+enum class Device { kNull, kSerial, kPrinter };
+
+// The outcome of a read or a write: bytes transferred, or the error.
+struct Transfer {
+  std::size_t count = 0;
+  PlatformError error = 0;
+};
+
+// Everything the text I/O layer needs from the operating system. Each call makes
+// exactly one attempt and reports the platform's error as a value; retrying an
+// interrupted call or completing a short transfer is the caller's business.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Whether anything of that name exists.
+  virtual bool Exists(const std::string& name) = 0;
+
+  // Opens an existing file, or creates a new one exclusively when `create` is set
+  // (failing with EEXIST if it exists). A directory is refused with EISDIR.
+  virtual PlatformError Open(const std::string& name, Access access, bool create,
+                             Handle* handle) = 0;
+
+  // Opens one of the named devices with the given access.
+  virtual PlatformError OpenDevice(Device device, Access access, Handle* handle) = 0;
+
+  // Transfers at most `size` bytes at the handle's current position.
+  virtual Transfer Read(Handle handle, char* buffer, std::size_t size) = 0;
+  virtual Transfer Write(Handle handle, const char* data, std::size_t size) = 0;
+
+  // Cuts the file to `length` bytes and moves its position there.
+  virtual PlatformError Truncate(Handle handle, std::int64_t length) = 0;
+
+  virtual PlatformError Close(Handle handle) = 0;
+
+  virtual Handle StandardInput() = 0;
+  virtual Handle StandardOutput() = 0;
+  virtual Handle StandardError() = 0;
+
+  // Whether the handle is an interactive terminal.
+  virtual bool IsTerminal(Handle handle) = 0;
+
+  // The command-line arguments after the program name.
+  virtual const std::vector<std::string>& Arguments() = 0;
+};
+
+}  // namespace textio
+
+#endif  // TEXCHANGE_TEXTIO_PLATFORM_H_

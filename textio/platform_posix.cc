@@ -1,0 +1,102 @@
+#include "textio/platform_posix.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace textio {
+namespace {
+
+int OpenFlags(Access access) {
+  switch (access) {
+    case Access::kReadWrite:
+      return O_RDWR;
+    case Access::kReadOnly:
+      return O_RDONLY;
+    case Access::kWriteOnly:
+      return O_WRONLY;
+  }
+  return O_RDONLY;
+}
+
+PlatformError OpenPath(const char* path, int flags, Handle* handle) {
+  int fd = ::open(path, flags | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  // open() accepts a directory for reading; a text channel cannot use one.
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return EISDIR;
+  }
+  *handle = fd;
+  return 0;
+}
+
+}  // namespace
+
+PosixPlatform::PosixPlatform(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+bool PosixPlatform::Exists(const std::string& name) {
+  struct stat info;
+  return ::stat(name.c_str(), &info) == 0;
+}
+
+PlatformError PosixPlatform::Open(const std::string& name, Access access, bool create,
+                                  Handle* handle) {
+  int flags = OpenFlags(access);
+  if (create) flags |= O_CREAT | O_EXCL;
+  return OpenPath(name.c_str(), flags, handle);
+}
+
+PlatformError PosixPlatform::OpenDevice(Device device, Access access, Handle* handle) {
+  switch (device) {
+    case Device::kNull:
+      return OpenPath("/dev/null", OpenFlags(access), handle);
+    case Device::kSerial:
+      return OpenPath("/dev/ttyS0", OpenFlags(access) | O_NOCTTY, handle);
+    case Device::kPrinter:
+      return OpenPath("/dev/lp0", O_WRONLY | O_NOCTTY, handle);
+  }
+  return EINVAL;
+}
+
+Transfer PosixPlatform::Read(Handle handle, char* buffer, std::size_t size) {
+  ssize_t n = ::read(handle, buffer, size);
+  if (n < 0) return {0, errno};
+  return {static_cast<std::size_t>(n), 0};
+}
+
+Transfer PosixPlatform::Write(Handle handle, const char* data, std::size_t size) {
+  ssize_t n = ::write(handle, data, size);
+  // An exhausted quota leaves this user no more room than a full disk does.
+  if (n < 0) return {0, errno == EDQUOT ? ENOSPC : errno};
+  return {static_cast<std::size_t>(n), 0};
+}
+
+PlatformError PosixPlatform::Truncate(Handle handle, std::int64_t length) {
+  if (::ftruncate(handle, static_cast<off_t>(length)) != 0) return errno;
+  if (::lseek(handle, static_cast<off_t>(length), SEEK_SET) < 0) return errno;
+  return 0;
+}
+
+PlatformError PosixPlatform::Close(Handle handle) {
+  // Linux releases the descriptor even when close() is interrupted: never retry it.
+  if (::close(handle) == 0 || errno == EINTR) return 0;
+  return errno;
+}
+
+Handle PosixPlatform::StandardInput() { return STDIN_FILENO; }
+Handle PosixPlatform::StandardOutput() { return STDOUT_FILENO; }
+Handle PosixPlatform::StandardError() { return STDERR_FILENO; }
+
+bool PosixPlatform::IsTerminal(Handle handle) { return ::isatty(handle) == 1; }
+
+const std::vector<std::string>& PosixPlatform::Arguments() { return arguments_; }
+
+}  // namespace textio
