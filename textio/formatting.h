@@ -24,6 +24,7 @@ class MessageItem {
  public:
   MessageItem(std::string_view text) : text_(text) {}
   MessageItem(const char* text) : text_(text) {}
+  MessageItem(const std::string& text) : text_(text) {}
   MessageItem(std::int32_t number) : number_(number), isNumber_(true) {}
 
   bool isNumber() const { return isNumber_; }

@@ -1,0 +1,199 @@
+#include "textio/fake_platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace textio {
+namespace {
+
+bool CanWrite(Access access) { return access != Access::kReadOnly; }
+bool CanRead(Access access) { return access != Access::kWriteOnly; }
+
+std::string FolderOf(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+// The part of a transfer that a fault lets through.
+std::size_t PartOf(std::size_t size) { return size > 1 ? size / 2 : size; }
+
+}  // namespace
+
+void FakePlatform::FailNth(CallKind kind, const std::string& name, int nth, PlatformError error) {
+  namedFaults_.push_back({kind, name, nth, error});
+}
+
+std::optional<FakePlatform::Fault> FakePlatform::Record(CallKind kind, const std::string& name,
+                                                        std::size_t size) {
+  calls.push_back({kind, name, size});
+  std::optional<Fault> fault;
+  if (auto it = faults.find(calls.size()); it != faults.end()) fault = it->second;
+  for (NamedFault& named : namedFaults_) {
+    if (named.kind == kind && named.name == name && named.remaining > 0 && --named.remaining == 0) {
+      fault = Fault{named.error};
+    }
+  }
+  return fault;
+}
+
+std::string FakePlatform::NameOf(Handle handle) const {
+  switch (handle) {
+    case 0:
+      return "stdin";
+    case 1:
+      return "stdout";
+    case 2:
+      return "stderr";
+  }
+  auto it = handles_.find(handle);
+  return it == handles_.end() ? std::string("?") : it->second.name;
+}
+
+bool FakePlatform::Exists(const std::string& name) { return files.count(name) > 0; }
+
+PlatformError FakePlatform::Open(const std::string& name, Access access, bool create,
+                                 Handle* handle) {
+  if (auto fault = Record(CallKind::kOpen, name, 0); fault && fault->error != 0) {
+    return fault->error;
+  }
+  std::string folder = FolderOf(name);
+  if (!folder.empty()) {
+    auto it = files.find(folder);
+    if (it == files.end()) return ENOENT;
+    if (!it->second.directory) return ENOTDIR;
+  }
+  auto it = files.find(name);
+  if (create) {
+    if (it != files.end()) return EEXIST;
+    if (std::find(refuseCreate.begin(), refuseCreate.end(), name) != refuseCreate.end()) {
+      return EACCES;
+    }
+    files[name] = File{};
+  } else {
+    if (it == files.end()) return ENOENT;
+    if (it->second.directory) return EISDIR;
+    if (it->second.readOnly && CanWrite(access)) return EACCES;
+  }
+  *handle = nextHandle_++;
+  handles_[*handle] = OpenFile{name, Target::kFile, access, 0};
+  return 0;
+}
+
+PlatformError FakePlatform::OpenDevice(Device device, Access access, Handle* handle) {
+  Target target = Target::kNull;
+  std::string name = "/dev/null";
+  if (device == Device::kSerial) {
+    target = Target::kSerial;
+    name = "/dev/ttyS0";
+  } else if (device == Device::kPrinter) {
+    target = Target::kPrinter;
+    name = "/dev/lp0";
+  }
+  if (auto fault = Record(CallKind::kOpen, name, 0); fault && fault->error != 0) {
+    return fault->error;
+  }
+  if ((target == Target::kSerial && !serialPortPresent) ||
+      (target == Target::kPrinter && !printerPresent)) {
+    return ENOENT;
+  }
+  *handle = nextHandle_++;
+  handles_[*handle] = OpenFile{name, target, access, 0};
+  return 0;
+}
+
+Transfer FakePlatform::Read(Handle handle, char* buffer, std::size_t size) {
+  std::optional<Fault> fault = Record(CallKind::kRead, NameOf(handle), size);
+  if (fault && fault->error != 0) return {0, fault->error};
+  if (fault) size = PartOf(size);
+  if (handle == 0) {
+    if (inputIsTerminal) {
+      if (typedLines.empty()) return {0, 0};
+      std::string& line = typedLines.front();
+      std::size_t count = std::min(size, line.size());
+      std::memcpy(buffer, line.data(), count);
+      line.erase(0, count);
+      if (line.empty()) typedLines.pop_front();
+      return {count, 0};
+    }
+    std::size_t count = std::min(size, input.size() - inputPosition_);
+    std::memcpy(buffer, input.data() + inputPosition_, count);
+    inputPosition_ += count;
+    return {count, 0};
+  }
+  if (handle == 1 || handle == 2) return {0, EBADF};
+  auto it = handles_.find(handle);
+  if (it == handles_.end() || !CanRead(it->second.access)) return {0, EBADF};
+  OpenFile& open = it->second;
+  if (open.target != Target::kFile) return {0, 0};
+  const std::string& data = files[open.name].data;
+  std::size_t count = open.position < data.size() ? std::min(size, data.size() - open.position) : 0;
+  std::memcpy(buffer, data.data() + open.position, count);
+  open.position += count;
+  return {count, 0};
+}
+
+Transfer FakePlatform::Write(Handle handle, const char* data, std::size_t size) {
+  std::optional<Fault> fault = Record(CallKind::kWrite, NameOf(handle), size);
+  if (fault && fault->error != 0) return {0, fault->error};
+  if (fault) size = PartOf(size);
+  if (handle == 1) {
+    output.append(data, size);
+    outputWrites.emplace_back(data, size);
+    return {size, 0};
+  }
+  if (handle == 2) {
+    errors.append(data, size);
+    return {size, 0};
+  }
+  auto it = handles_.find(handle);
+  if (it == handles_.end() || !CanWrite(it->second.access)) return {0, EBADF};
+  OpenFile& open = it->second;
+  switch (open.target) {
+    case Target::kNull:
+      return {size, 0};
+    case Target::kSerial:
+      serialOutput.append(data, size);
+      return {size, 0};
+    case Target::kPrinter:
+      printerOutput.append(data, size);
+      return {size, 0};
+    case Target::kFile:
+      break;
+  }
+  std::string& contents = files[open.name].data;
+  if (contents.size() < open.position) contents.resize(open.position, '\0');
+  contents.replace(open.position, std::min(size, contents.size() - open.position), data, size);
+  open.position += size;
+  return {size, 0};
+}
+
+PlatformError FakePlatform::Truncate(Handle handle, std::int64_t length) {
+  std::optional<Fault> fault = Record(CallKind::kTruncate, NameOf(handle), 0);
+  if (fault && fault->error != 0) return fault->error;
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return EBADF;
+  if (!CanWrite(it->second.access)) return EINVAL;
+  if (it->second.target == Target::kFile) {
+    files[it->second.name].data.resize(static_cast<std::size_t>(length), '\0');
+  }
+  it->second.position = static_cast<std::size_t>(length);
+  return 0;
+}
+
+PlatformError FakePlatform::Close(Handle handle) {
+  std::optional<Fault> fault = Record(CallKind::kClose, NameOf(handle), 0);
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return EBADF;
+  // Like POSIX, a close that reports an error has still released the handle.
+  handles_.erase(it);
+  return fault ? fault->error : 0;
+}
+
+bool FakePlatform::IsTerminal(Handle handle) {
+  if (handle == 0) return inputIsTerminal;
+  if (handle == 1) return outputIsTerminal;
+  return false;
+}
+
+}  // namespace textio

@@ -1,0 +1,123 @@
+#ifndef TEXCHANGE_TEXTIO_FAKE_PLATFORM_H_
+#define TEXCHANGE_TEXTIO_FAKE_PLATFORM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "textio/platform.h"
+#include "textio/text_io.h"
+
+namespace textio {
+
+// An in-memory file system and console for tests. It records the calls made and
+// can make any chosen call fail with a chosen error or transfer only part.
+class FakePlatform : public Platform {
+ public:
+  struct File {
+    std::string data;
+    bool directory = false;
+    bool readOnly = false;
+  };
+
+  enum class CallKind { kOpen, kRead, kWrite, kTruncate, kClose };
+
+  // One platform call that can fail; `name` is the file's name, "stdin", "stdout",
+  // "stderr" or the device's.
+  struct Call {
+    CallKind kind;
+    std::string name;
+    std::size_t size = 0;
+  };
+
+  // What a chosen call does instead of its work: fail with `error` (which leaves
+  // everything as it was), or, when `error` is 0, transfer only part.
+  struct Fault {
+    PlatformError error = 0;
+  };
+
+  // The file system: names to files; a name under a folder needs the folder.
+  std::map<std::string, File> files;
+  // Names whose creation is refused with EACCES, as in a folder without write access.
+  std::vector<std::string> refuseCreate;
+  bool serialPortPresent = false;
+  bool printerPresent = false;
+  std::string printerOutput;
+  std::string serialOutput;
+
+  bool inputIsTerminal = false;
+  bool outputIsTerminal = false;
+  // Standard input as a stream, when it is not a terminal.
+  std::string input;
+  // Lines typed at the terminal, each delivered by one read.
+  std::deque<std::string> typedLines;
+  std::string output;
+  std::string errors;
+  // Every write to standard output, one element each.
+  std::vector<std::string> outputWrites;
+  std::vector<std::string> arguments;
+
+  // Every fallible call made so far, in order.
+  std::vector<Call> calls;
+  // Faults by call number (1 for the first fallible call).
+  std::map<std::size_t, Fault> faults;
+
+  // Makes the nth call (counting from 1) of `kind` on `name` fail with `error`,
+  // or transfer only part when `error` is 0.
+  void FailNth(CallKind kind, const std::string& name, int nth, PlatformError error);
+
+  // Handles opened and not yet closed.
+  int OpenHandleCount() const { return static_cast<int>(handles_.size()); }
+
+  bool Exists(const std::string& name) override;
+  PlatformError Open(const std::string& name, Access access, bool create, Handle* handle) override;
+  PlatformError OpenDevice(Device device, Access access, Handle* handle) override;
+  Transfer Read(Handle handle, char* buffer, std::size_t size) override;
+  Transfer Write(Handle handle, const char* data, std::size_t size) override;
+  PlatformError Truncate(Handle handle, std::int64_t length) override;
+  PlatformError Close(Handle handle) override;
+  Handle StandardInput() override { return 0; }
+  Handle StandardOutput() override { return 1; }
+  Handle StandardError() override { return 2; }
+  bool IsTerminal(Handle handle) override;
+  const std::vector<std::string>& Arguments() override { return arguments; }
+
+ private:
+  enum class Target { kFile, kNull, kSerial, kPrinter };
+  struct OpenFile {
+    std::string name;
+    Target target = Target::kFile;
+    Access access = Access::kReadWrite;
+    std::size_t position = 0;
+  };
+  struct NamedFault {
+    CallKind kind;
+    std::string name;
+    int remaining;
+    PlatformError error;
+  };
+
+  std::string NameOf(Handle handle) const;
+  // Records the call and returns its fault, if one is set for it.
+  std::optional<Fault> Record(CallKind kind, const std::string& name, std::size_t size);
+
+  std::map<Handle, OpenFile> handles_;
+  Handle nextHandle_ = 3;
+  std::size_t inputPosition_ = 0;
+  std::vector<NamedFault> namedFaults_;
+};
+
+// Runs `body` through a TextIo on `platform` and returns the exit status.
+inline int RunOn(FakePlatform& platform, const std::function<void(TextIo&)>& body) {
+  TextIo io(platform);
+  return io.Run([&] { body(io); });
+}
+
+}  // namespace textio
+
+#endif  // TEXCHANGE_TEXTIO_FAKE_PLATFORM_H_

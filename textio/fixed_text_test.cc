@@ -1,0 +1,127 @@
+#include "textio/fixed_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace textio {
+namespace {
+
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+TEST(FixedTextTest, StartsBlank) {
+  FixedText field(5);
+  EXPECT_EQ(5, field.length());
+  EXPECT_EQ("     ", field.view());
+}
+
+TEST(FixedTextTest, AssignCutsAndPads) {
+  struct Case {
+    int length;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {1, "a"}, {3, "abc"}, {4, "abcd"}, {6, "abcd  "}, {8, "abcd    "},
+  };
+  for (const Case& c : cases) {
+    FixedText field(c.length);
+    Assign(field.All(), {"ab", "cd"});
+    EXPECT_EQ(c.expected, field.view()) << "length " << c.length;
+  }
+}
+
+TEST(FixedTextTest, ExtensionAfterTypedName) {
+  struct Case {
+    int nameLength;
+    std::string expectedTail;  // what follows the name
+  };
+  const Case cases[] = {
+      {0, ".tex" + Blanks(252)},
+      {5, ".tex" + Blanks(247)},
+      {252, ".tex"},
+      {253, ".te"},
+      {255, "."},
+      {256, ""},
+  };
+  for (const Case& c : cases) {
+    FixedText typedName(256);
+    std::string name(static_cast<std::size_t>(c.nameLength), 'n');
+    Assign(typedName.All(), {name, "   trailing"});
+    // The name's own first characters are assigned back to the field.
+    Assign(typedName.All(), {typedName.View(1, c.nameLength), ".tex"});
+    EXPECT_EQ(name + c.expectedTail, typedName.view()) << "name length " << c.nameLength;
+  }
+}
+
+TEST(FixedTextTest, OverlappingAssignmentKeepsTheName) {
+  FixedText typedName(256);
+  Assign(typedName.All(), {"chap1   "});
+  Assign(typedName.All(), {typedName.View(1, 5), ".tex"});
+  EXPECT_EQ("chap1.tex" + Blanks(247), typedName.view());
+}
+
+TEST(FixedTextTest, SubstringAssignmentLeavesNeighbours) {
+  FixedText line(12);
+  Assign(line.All(), {"abcdefghijkl"});
+  Assign(line.Sub(4, 8), {"{\\ss}"});
+  EXPECT_EQ("abc{\\ss}ijkl", line.view());
+  Assign(line.Sub(2, 2), {"XYZ"});
+  EXPECT_EQ("aXc{\\ss}ijkl", line.view());
+  Assign(line.Sub(5, 4), {"ignored"});
+  EXPECT_EQ("aXc{\\ss}ijkl", line.view());
+}
+
+TEST(FixedTextTest, BlankFill) {
+  FixedText line(512);
+  Assign(line.All(), {std::string(512, 'x')});
+  BlankFill(line.All());
+  EXPECT_EQ(Blanks(512), line.view());
+}
+
+TEST(FixedTextTest, Equality) {
+  struct Case {
+    std::string a;
+    std::string b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"y", "y", true},
+      {"y", "Y", false},
+      {" ", " ", true},
+      {" ", "\t", false},
+      {" ", std::string(1, '\0'), false},
+      {"ab", "ab  ", true},
+      {"ab  ", "ab", true},
+      {"ab", "ab x", false},
+      {"\xe4", "\xe4", true},
+      {"\xe4", "\xc4", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.equal, Equal(c.a, c.b)) << "'" << c.a << "' vs '" << c.b << "'";
+  }
+}
+
+TEST(FixedTextTest, LineFieldGrowsAndReturnsToItsMinimum) {
+  FixedText line = FixedText::Line(4);
+  Assign(line.All(), {"abcd"});
+  line.SetLength(7);
+  EXPECT_EQ("abcd   ", line.view());
+  line.SetLength(2);
+  EXPECT_EQ(4, line.length());
+  EXPECT_EQ("abcd", line.view());
+  Assign(line.All(), {"wxyz"});
+  line.SetLength(6);
+  EXPECT_EQ("wxyz  ", line.view()) << "positions regained are blank again";
+}
+
+TEST(FixedTextDeathTest, SubstringOutsideTheFieldAborts) {
+  FixedText field(10);
+  EXPECT_DEATH(field.Sub(0, 3), "outside");
+  EXPECT_DEATH(field.Sub(5, 11), "outside");
+  EXPECT_DEATH(field.View(6, 4), "outside");
+  EXPECT_DEATH(field.At(11), "outside");
+  EXPECT_DEATH(field.SetLength(20), "outside");
+}
+
+}  // namespace
+}  // namespace textio

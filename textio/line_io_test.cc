@@ -1,0 +1,455 @@
+#include "textio/line_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "textio/fake_platform.h"
+
+namespace textio {
+namespace {
+
+using CallKind = FakePlatform::CallKind;
+
+// Reads every line of `in.tex` into a line field, through channel 7.
+std::vector<std::string> ReadLines(FakePlatform& platform) {
+  std::vector<std::string> lines;
+  RunOn(platform, [&](TextIo& io) {
+    FixedText line = FixedText::Line(1);
+    io.Open(7, "in.tex");
+    while (io.Read(7, kLineFormat, {&line}, true) >= 0) {
+      std::string_view text = line.view();
+      // A line field is at least one character long: an empty line reads as a blank.
+      lines.emplace_back(text == " " ? std::string_view() : text);
+    }
+    io.Close(7);
+  });
+  return lines;
+}
+
+std::vector<std::string> ReadLines(const std::string& contents) {
+  FakePlatform platform;
+  platform.files["in.tex"].data = contents;
+  return ReadLines(platform);
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(NextLineTest, LineEndsAndTheEndOfTheText) {
+  struct Case {
+    std::string contents;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"\n\n", {"", ""}},
+      {"a\rb\nc\n", {"a", "c"}},
+      {"a\rb\rc", {"a"}},
+      {std::string("\x1a\x1a\0", 3), {}},
+      {"a\n\x1a", {"a"}},
+      {std::string("a\n\0\x1a\0", 5), {"a"}},
+      {"ab\x1a\x1a", {"ab"}},
+      {"a\x1a\n", {"a\x1a"}},
+      {"a\x1a\x62", {"a\x1a\x62"}},
+      {"a\n\x1ax", {"a", "\x1ax"}},
+      {std::string("a\n\0\n", 4), {"a", std::string(1, '\0')}},
+      {"\t x \n", {"\t x "}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.lines, ReadLines(c.contents)) << c.contents;
+}
+
+TEST(NextLineTest, ChunkBoundaries) {
+  std::string full(1024, 'a');
+  EXPECT_EQ(Lines{full}, ReadLines(full)) << "a last line without line end filling a chunk";
+  EXPECT_EQ((Lines{full, "b"}), ReadLines(full + "\nb"));
+  std::string withEnd(1023, 'a');
+  EXPECT_EQ((Lines{withEnd, "b"}), ReadLines(withEnd + "\nb\n"));
+  std::string run = std::string(1020, 'a') + std::string(10, '\x1a');
+  EXPECT_EQ(Lines{std::string(1020, 'a')}, ReadLines(run)) << "padding across a chunk boundary";
+  std::string inside = std::string(1023, 'a') + "\x1a" + "b\n";
+  EXPECT_EQ(Lines{inside.substr(0, 1025)}, ReadLines(inside)) << "0x1A at a chunk boundary";
+  std::string endRun = "x\n" + std::string(3000, '\0');
+  EXPECT_EQ(Lines{"x"}, ReadLines(endRun));
+}
+
+TEST(NextLineTest, AFixedFieldTakesItsLengthAndTheRestIsSkipped) {
+  FakePlatform platform;
+  platform.files["in.tex"].data = std::string(300, 'x') + "\r\nnext\r\n";
+  std::vector<std::string> read;
+  RunOn(platform, [&](TextIo& io) {
+    FixedText line(256);
+    io.Open(7, "in.tex");
+    while (io.Read(7, kLineFormat, {&line}, true) >= 0) read.emplace_back(line.view());
+  });
+  EXPECT_EQ((Lines{std::string(256, 'x'), "next" + std::string(252, ' ')}), read);
+}
+
+TEST(NextLineTest, LongLinesAreHeldWhole) {
+  std::string longLine(5000, 'l');
+  EXPECT_EQ((Lines{longLine, "short"}), ReadLines(longLine + "\r\nshort\r\n"));
+}
+
+TEST(NextLineTest, InterruptedAndShortReadsChangeNothing) {
+  std::string contents;
+  for (int i = 0; i < 300; ++i) contents += "line " + std::to_string(i) + "\r\n";
+  Lines expected = ReadLines(contents);
+  for (int nth = 1; nth <= 4; ++nth) {
+    for (PlatformError error : {EINTR, 0}) {
+      FakePlatform platform;
+      platform.files["in.tex"].data = contents;
+      platform.FailNth(CallKind::kRead, "in.tex", nth, error);
+      EXPECT_EQ(expected, ReadLines(platform)) << "read " << nth << " error " << error;
+      EXPECT_TRUE(platform.errors.empty());
+    }
+  }
+}
+
+TEST(NextLineTest, ARefusedReadIsReported) {
+  FakePlatform platform;
+  platform.files["in.tex"].data = std::string(3000, 'r');
+  platform.FailNth(CallKind::kRead, "in.tex", 2, EIO);
+  int status = RunOn(platform, [&](TextIo& io) {
+    FixedText line = FixedText::Line(256);
+    io.Open(7, "in.tex");
+    io.Read(7, kLineFormat, {&line}, true);
+    ADD_FAILURE() << "the read returned";
+  });
+  EXPECT_EQ(1, status);
+  EXPECT_EQ("\r\nrun-time error F6500: READ(in.tex)\r\n- error while reading\r\n", platform.errors);
+  EXPECT_EQ(0, platform.OpenHandleCount());
+}
+
+TEST(NextLineTest, EndOfFileWithoutEndBranchIsAFailure) {
+  FakePlatform platform;
+  platform.files["kolvane.cfg"] = {};
+  int status = RunOn(platform, [&](TextIo& io) {
+    FixedText c(1);
+    io.Open(9, "kolvane.cfg");
+    io.Read(9, kConfigurationFormat, {&c});
+  });
+  EXPECT_EQ(1, status);
+  EXPECT_EQ("\r\nrun-time error F6501: READ(kolvane.cfg)\r\n- end of file encountered\r\n",
+            platform.errors);
+}
+
+// Writes `count` records of `length` characters to out.txc through channel 8.
+int WriteRecords(FakePlatform& platform, int count, int length) {
+  return RunOn(platform, [&](TextIo& io) {
+    io.Open(8, "out.txc");
+    std::string record(static_cast<std::size_t>(length), 'w');
+    for (int i = 0; i < count; ++i) io.WriteLine(8, {record});
+    io.Close(8);
+  });
+}
+
+std::string Expected(int count, int length) {
+  std::string expected;
+  for (int i = 0; i < count; ++i)
+    expected += std::string(static_cast<std::size_t>(length), 'w') + "\r\n";
+  return expected;
+}
+
+std::vector<std::size_t> WriteSizes(const FakePlatform& platform, const std::string& name) {
+  std::vector<std::size_t> sizes;
+  for (const FakePlatform::Call& call : platform.calls) {
+    if (call.kind == CallKind::kWrite && call.name == name) sizes.push_back(call.size);
+  }
+  return sizes;
+}
+
+TEST(WriteRecordTest, FileDataMovesInChunksOf1024) {
+  FakePlatform platform;
+  EXPECT_EQ(0, WriteRecords(platform, 25, 98));  // 25 records of 100 bytes
+  EXPECT_EQ(Expected(25, 98), platform.files["out.txc"].data);
+  EXPECT_EQ((std::vector<std::size_t>{1024, 1024, 452}), WriteSizes(platform, "out.txc"));
+  FakePlatform exact;
+  EXPECT_EQ(0, WriteRecords(exact, 8, 126));  // exactly 1024 bytes
+  EXPECT_EQ(std::vector<std::size_t>{1024}, WriteSizes(exact, "out.txc"));
+}
+
+TEST(WriteRecordTest, EmptyRecordsAndTrailingBlanksAreKept) {
+  FakePlatform platform;
+  RunOn(platform, [&](TextIo& io) {
+    io.Open(8, "out.txc");
+    io.WriteLine(8, {""});
+    io.WriteLine(8, {"ab  ", "   "});
+  });
+  EXPECT_EQ("\r\nab     \r\n", platform.files["out.txc"].data);
+}
+
+TEST(WriteRecordTest, AnExistingFileIsCutAtTheFirstWrite) {
+  FakePlatform platform;
+  platform.files["out.txc"].data = std::string(5000, 'o');
+  EXPECT_EQ(0, WriteRecords(platform, 1, 3));
+  EXPECT_EQ("www\r\n", platform.files["out.txc"].data);
+
+  FakePlatform untouched;
+  untouched.files["out.txc"].data = "old\r\n";
+  EXPECT_EQ(0, WriteRecords(untouched, 0, 3));
+  EXPECT_EQ("old\r\n", untouched.files["out.txc"].data);
+
+  FakePlatform created;
+  EXPECT_EQ(0, WriteRecords(created, 1, 3));
+  for (const FakePlatform::Call& call : created.calls) {
+    EXPECT_NE(CallKind::kTruncate, call.kind) << "a new file needs no cut";
+  }
+}
+
+TEST(WriteRecordTest, InterruptedAndShortWritesAreCompleted) {
+  for (int nth = 1; nth <= 3; ++nth) {
+    for (PlatformError error : {EINTR, 0}) {
+      FakePlatform platform;
+      platform.FailNth(CallKind::kWrite, "out.txc", nth, error);
+      EXPECT_EQ(0, WriteRecords(platform, 25, 98));
+      EXPECT_EQ(Expected(25, 98), platform.files["out.txc"].data) << nth << " " << error;
+    }
+  }
+}
+
+TEST(WriteRecordTest, WriteFailuresAreReported) {
+  struct Case {
+    int nth;
+    PlatformError error;
+    std::string report;
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      {1, ENOSPC, "F6422: WRITE(out.txc)\r\n- no space left on disk", 0},
+      {2, ENOSPC, "F6422: WRITE(out.txc)\r\n- no space left on disk", 1024},
+      {3, ENOSPC, "F6422: CLOSE(out.txc)\r\n- no space left on disk", 2048},
+      {3, EFBIG, "F6422: CLOSE(out.txc)\r\n- no space left on disk", 2048},
+      {2, EIO, "F6421: WRITE(out.txc)\r\n- write refused", 1024},
+      {1, EACCES, "F6421: WRITE(out.txc)\r\n- write refused", 0},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.FailNth(CallKind::kWrite, "out.txc", c.nth, c.error);
+    EXPECT_EQ(1, WriteRecords(platform, 25, 98));
+    EXPECT_EQ("\r\nrun-time error " + c.report + "\r\n", platform.errors);
+    EXPECT_EQ(Expected(25, 98).substr(0, c.kept), platform.files["out.txc"].data);
+    EXPECT_EQ(0, platform.OpenHandleCount());
+  }
+}
+
+TEST(WriteRecordTest, AReadOnlyFileFailsAtTheCut) {
+  FakePlatform platform;
+  platform.files["out.txc"] = {"keep\r\n", false, true};
+  EXPECT_EQ(1, WriteRecords(platform, 1, 3));
+  EXPECT_EQ("\r\nrun-time error F6421: WRITE(out.txc)\r\n- write refused\r\n", platform.errors);
+  EXPECT_EQ("keep\r\n", platform.files["out.txc"].data);
+}
+
+TEST(WriteRecordTest, PendingOutputReachesItsFileAfterAFailure) {
+  FakePlatform platform;
+  platform.input = "";  // the console read meets the end of the input
+  int status = RunOn(platform, [&](TextIo& io) {
+    io.Open(8, "out.txc");
+    io.WriteLine(8, {"first"});
+    io.WriteLine(8, {"second"});
+    FixedText answer(1);
+    io.Read(kDefaultConsole, kLineFormat, {&answer});
+  });
+  EXPECT_EQ(1, status);
+  EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n",
+            platform.errors);
+  EXPECT_EQ("first\r\nsecond\r\n", platform.files["out.txc"].data);
+  EXPECT_EQ(0, platform.OpenHandleCount());
+}
+
+TEST(WriteRecordTest, AFailedCloseIsReportedOnceAndTheOtherChannelsStillClose) {
+  FakePlatform platform;
+  platform.files["in.tex"].data = "x\r\n";
+  platform.FailNth(CallKind::kWrite, "out.txc", 1, ENOSPC);
+  int status = RunOn(platform, [&](TextIo& io) {
+    io.Open(7, "in.tex");
+    io.Open(8, "out.txc");
+    io.WriteLine(8, {"pending"});
+  });
+  EXPECT_EQ(1, status);
+  EXPECT_EQ("\r\nrun-time error F6422: CLOSE(out.txc)\r\n- no space left on disk\r\n",
+            platform.errors);
+  EXPECT_EQ(0, platform.OpenHandleCount());
+}
+
+TEST(WriteRecordTest, AFailedPlatformCloseIsReported) {
+  FakePlatform platform;
+  platform.FailNth(CallKind::kClose, "out.txc", 1, EIO);
+  EXPECT_EQ(1, WriteRecords(platform, 1, 3));
+  EXPECT_EQ("\r\nrun-time error F6421: CLOSE(out.txc)\r\n- write refused\r\n", platform.errors);
+  EXPECT_EQ("www\r\n", platform.files["out.txc"].data);
+  EXPECT_EQ(0, platform.OpenHandleCount());
+}
+
+// Console framing.
+
+TEST(ConsoleTest, SeparateConnectionsPutALineEndBeforeEveryLaterRecord) {
+  FakePlatform platform;
+  platform.input = "typed\n";
+  FixedText answer(1);
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              io.Write(kDefaultConsole, {"a"});
+              io.Write(6, {"b"});
+              io.Read(5, kLineFormat, {&answer});
+              io.Write(kDefaultConsole, {"c"});
+            }));
+  EXPECT_EQ("a\r\nb\r\nc\r\n", platform.output);
+  EXPECT_EQ((std::vector<std::string>{"a", "\r\n", "b", "\r\n", "c", "\r\n"}),
+            platform.outputWrites)
+      << "one write for a record's text, one before it for its line end";
+}
+
+TEST(ConsoleTest, OneConnectionEndsTheLineBeforeARead) {
+  FakePlatform platform;
+  platform.inputIsTerminal = platform.outputIsTerminal = true;
+  platform.typedLines = {"first\n", "y\n"};
+  FixedText answer(1);
+  FixedText name(256);
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              io.Write(kDefaultConsole, {" "});
+              io.Write(6, {"prompt"});
+              io.Read(5, kLineFormat, {&name});
+              io.Write(6, {"shown"});
+              io.Write(6, {"more"});
+              io.Read(kDefaultConsole, kLineFormat, {&answer});
+            }));
+  EXPECT_EQ(" \r\nprompt\r\nshown\r\nmore\r\n", platform.output);
+  EXPECT_EQ("y", answer.view());
+  EXPECT_EQ("first", name.view().substr(0, 5));
+}
+
+TEST(ConsoleTest, OneConnectionEndsTheRunWithTheLineStillOpen) {
+  FakePlatform platform;
+  platform.inputIsTerminal = platform.outputIsTerminal = true;
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) { io.Write(kDefaultConsole, {"last"}); }));
+  EXPECT_EQ("last\r\n", platform.output);
+}
+
+TEST(ConsoleTest, OnlyATerminalOnBothSidesSharesTheConnection) {
+  FakePlatform platform;
+  platform.inputIsTerminal = true;  // standard output goes to a file
+  platform.typedLines = {"n\n"};
+  FixedText answer(1);
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              io.Write(kDefaultConsole, {"ask"});
+              io.Read(kDefaultConsole, kLineFormat, {&answer});
+              io.Write(kDefaultConsole, {"after"});
+            }));
+  EXPECT_EQ("ask\r\nafter\r\n", platform.output);
+}
+
+TEST(ConsoleTest, ControlCharacters) {
+  struct Case {
+    std::string record;
+    std::string closed;  // bytes after a line end was written
+    std::string open;    // bytes after a record was shown
+  };
+  const Case cases[] = {
+      {" x", "x", "\r\nx"}, {"0x", "\r\nx", "\r\n\r\nx"}, {"1x", "\r\n\f\b \rx", "\r\n\f\b \rx"},
+      {"+x", "\rx", "\rx"}, {"ax", "x", "\r\nx"},         {"", "", "\r\n"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    RunOn(platform, [&](TextIo& io) {
+      io.Open(3, "err");
+      io.WriteLine(3, {c.record});
+      io.WriteLine(3, {" -"});
+      io.WriteLine(3, {c.record});
+      io.Close(3);
+    });
+    EXPECT_EQ(c.closed + "\r\n-" + c.open + "\r\n", platform.errors) << "'" << c.record << "'";
+  }
+}
+
+TEST(ConsoleTest, LongDeviceRecordsGoOutIn132ByteParts) {
+  FakePlatform platform;
+  std::string text(300, 'd');
+  RunOn(platform, [&](TextIo& io) {
+    io.Open(8, "con");
+    io.WriteLine(8, {" " + text});
+  });
+  EXPECT_EQ(text + "\r\n", platform.output);
+  EXPECT_EQ((std::vector<std::string>{text.substr(0, 132), text.substr(132, 132), text.substr(264),
+                                      "\r\n"}),
+            platform.outputWrites);
+}
+
+TEST(ConsoleTest, TypedLineLength) {
+  struct Case {
+    std::string typed;
+    std::string report;  // empty: the line is read
+  };
+  const Case cases[] = {
+      {std::string(130, 't') + "\n", ""},
+      {std::string(130, 't') + "\r\n", ""},
+      {std::string(131, 't') + "\n", "F6407: READ(CON)\r\n- console line too long"},
+      {std::string(131, 't') + "\r\n", "F6407: READ(CON)\r\n- console line too long"},
+      {std::string(200, 't') + "\n", "F6407: READ(CON)\r\n- console line too long"},
+      {"\n", ""},
+      {"\x1a\n", "F6501: READ(CON)\r\n- end of file encountered"},
+      {"name\x1a\n", "F6501: READ(CON)\r\n- end of file encountered"},
+      {"name\x1a\r\n", "F6501: READ(CON)\r\n- end of file encountered"},
+      {"na\x1ame\n", ""},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.inputIsTerminal = platform.outputIsTerminal = true;
+    platform.typedLines = {c.typed};
+    FixedText name(256);
+    int status = RunOn(platform, [&](TextIo& io) { io.Read(5, kLineFormat, {&name}); });
+    if (c.report.empty()) {
+      EXPECT_EQ(0, status) << c.typed;
+      EXPECT_EQ("", platform.errors);
+    } else {
+      EXPECT_EQ(1, status) << c.typed;
+      EXPECT_EQ("\r\nrun-time error " + c.report + "\r\n", platform.errors) << c.typed;
+    }
+  }
+}
+
+TEST(ConsoleTest, EndOfTypedInput) {
+  FakePlatform platform;
+  platform.inputIsTerminal = platform.outputIsTerminal = true;
+  FixedText name(256);
+  EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) { io.Read(5, kLineFormat, {&name}); }));
+  EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n",
+            platform.errors);
+}
+
+TEST(ConsoleTest, RedirectedInputHasNoLineLimit) {
+  FakePlatform platform;
+  platform.input = std::string(300, 'p') + "\nsecond\n\x1a\n";
+  FixedText name(256);
+  std::vector<std::string> read;
+  int status = RunOn(platform, [&](TextIo& io) {
+    for (;;) {
+      io.Read(5, kLineFormat, {&name});
+      read.emplace_back(name.view().substr(0, 6));
+    }
+  });
+  EXPECT_EQ(1, status);
+  EXPECT_EQ((std::vector<std::string>{"pppppp", "second"}), read);
+  EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n", platform.errors)
+      << "a line that ends in 0x1A is the end of the input";
+}
+
+TEST(ConsoleTest, AFailedConsoleWriteIsReportedOnce) {
+  FakePlatform platform;
+  platform.FailNth(CallKind::kWrite, "stdout", 3, EPIPE);
+  int status = RunOn(platform, [&](TextIo& io) {
+    io.Open(8, "out.txc");
+    io.WriteLine(8, {"kept"});
+    io.Write(kDefaultConsole, {"one"});
+    io.Write(kDefaultConsole, {"two"});
+  });
+  EXPECT_EQ(1, status);
+  EXPECT_EQ("\r\nrun-time error F6421: WRITE(CON)\r\n- write refused\r\n", platform.errors);
+  EXPECT_EQ("kept\r\n", platform.files["out.txc"].data);
+}
+
+}  // namespace
+}  // namespace textio
