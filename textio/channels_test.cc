@@ -1,0 +1,270 @@
+#include "textio/channels.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "textio/fake_platform.h"
+
+namespace textio {
+namespace {
+
+using CallKind = FakePlatform::CallKind;
+
+std::string Report(const std::string& body) { return "\r\nrun-time error " + body + "\r\n"; }
+
+// Opens channels 7 and 8 on `base` followed by ".tex" and ".txc", in 256-character
+// fields as the dialogue does, and closes them again.
+int OpenPair(FakePlatform& platform, const std::string& base) {
+  return RunOn(platform, [&](TextIo& io) {
+    FixedText input(256);
+    FixedText output(256);
+    Assign(input.All(), {base, ".tex"});
+    Assign(output.All(), {base, ".txc"});
+    io.Open(7, input.view());
+    io.Open(8, output.view());
+    io.Close(8);
+    io.Close(7);
+  });
+}
+
+TEST(OpenChannelTest, MissingFilesAreCreatedAndExistingOnesLeftAlone) {
+  FakePlatform platform;
+  platform.files["old.tex"].data = "text\r\n";
+  EXPECT_EQ(0, OpenPair(platform, "old"));
+  EXPECT_EQ("text\r\n", platform.files["old.tex"].data);
+  ASSERT_EQ(1u, platform.files.count("old.txc"));
+  EXPECT_EQ("", platform.files["old.txc"].data);
+  EXPECT_EQ(0, platform.OpenHandleCount());
+}
+
+TEST(OpenChannelTest, NamesArePreparedFromTheFirst81Characters) {
+  struct Case {
+    std::string typed;
+    std::string inputName;
+    std::string outputName;
+  };
+  std::string n77(77, 'n');
+  const Case cases[] = {
+      {" chap1", "chap1.tex", "chap1.txc"},    {"my chap", "my chap.tex", "my chap.txc"},
+      {"\tx", "\tx.tex", "\tx.txc"},           {n77, n77 + ".tex", n77 + ".txc"},
+      {n77 + "n", n77 + "n.te", n77 + "n.tx"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    EXPECT_EQ(0, OpenPair(platform, c.typed)) << platform.errors;
+    EXPECT_EQ(1u, platform.files.count(c.inputName)) << c.typed;
+    EXPECT_EQ(1u, platform.files.count(c.outputName)) << c.typed;
+    EXPECT_EQ(2u, platform.files.size());
+  }
+}
+
+TEST(OpenChannelTest, NamesOf79CharactersOrMoreConflict) {
+  for (int length : {79, 80, 81, 100}) {
+    FakePlatform platform;
+    std::string typed(static_cast<std::size_t>(length), 'n');
+    EXPECT_EQ(1, OpenPair(platform, typed));
+    std::string cut = (typed + ".tex").substr(0, 81);
+    EXPECT_EQ(Report("F6413: OPEN(" + cut + ")\r\n- file already open on another channel"),
+              platform.errors);
+    EXPECT_EQ(1u, platform.files.count(cut)) << "the input file was created";
+    EXPECT_EQ(0, platform.OpenHandleCount());
+  }
+}
+
+TEST(OpenChannelTest, DeviceNamesThatConflict) {
+  for (std::string name : {"prn", "user", "err", "aux", "com1", "lpt1", "line", "PRN", "Aux"}) {
+    FakePlatform platform;
+    platform.printerPresent = platform.serialPortPresent = true;
+    EXPECT_EQ(1, OpenPair(platform, name));
+    EXPECT_EQ(Report("F6413: OPEN(" + name + ")\r\n- file already open on another channel"),
+              platform.errors);
+    EXPECT_TRUE(platform.files.empty()) << "no file is created for a device";
+    EXPECT_EQ(0, platform.OpenHandleCount());
+  }
+}
+
+TEST(OpenChannelTest, OrdinaryNamesThatLookLikeDevices) {
+  for (std::string name : {"conx", "co", "nulx", "com2", "errs"}) {
+    FakePlatform platform;
+    EXPECT_EQ(0, OpenPair(platform, name));
+    EXPECT_EQ(1u, platform.files.count(name + ".tex"));
+    EXPECT_EQ(1u, platform.files.count(name + ".txc"));
+  }
+}
+
+TEST(OpenChannelTest, NullDeviceOnTwoChannels) {
+  FakePlatform platform;
+  std::vector<int> results;
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              FixedText line = FixedText::Line(256);
+              io.Open(7, "nul.tex");
+              io.Open(8, "NUL.txc");
+              results.push_back(io.Read(7, kLineFormat, {&line}, true));
+              io.WriteLine(8, {" discarded"});
+              io.Close(8);
+              io.Close(7);
+            }));
+  EXPECT_EQ(std::vector<int>{-1}, results);
+  EXPECT_TRUE(platform.files.empty());
+  EXPECT_EQ("", platform.output);
+  EXPECT_EQ(0, platform.OpenHandleCount());
+}
+
+TEST(OpenChannelTest, ConsoleOnTwoChannels) {
+  FakePlatform platform;
+  platform.input = "xtyped line\n\x1a\n";
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              FixedText line = FixedText::Line(256);
+              io.Open(7, "con.tex");
+              io.Open(8, "CON.txc");
+              while (io.Read(7, kLineFormat, {&line}, true) >= 0) {
+                io.WriteLine(8, {line.View(1, 11)});
+              }
+              io.Close(8);
+              io.Close(7);
+            }));
+  EXPECT_EQ("typed line\r\n", platform.output) << "the first character is the control character";
+  EXPECT_TRUE(platform.files.empty());
+}
+
+TEST(OpenChannelTest, RefusedOpens) {
+  struct Case {
+    std::string name;
+    PlatformError injected;  // on every open attempt; 0: none
+    std::string report;
+  };
+  const Case cases[] = {
+      {"no/such.tex", 0, "F6416: OPEN(no/such.tex)\r\n- file or path not found"},
+      {"file/x.tex", 0, "F6416: OPEN(file/x.tex)\r\n- file or path not found"},
+      {"locked.tex", 0, "F6414: OPEN(locked.tex)\r\n- access to the file refused"},
+      {"folder.tex", 0, "F6414: OPEN(folder.tex)\r\n- access to the file refused"},
+      {"x.tex", EEXIST, "F6415: OPEN(x.tex)\r\n- file already exists"},
+      {"x.tex", EMFILE, "F6417: OPEN(x.tex)\r\n- too many open files"},
+      {"x.tex", EINVAL, "F6412: OPEN(x.tex)\r\n- invalid request"},
+      {"x.tex", EIO, "F6419: OPEN(x.tex)\r\n- the file cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.files["file"].data = "a file, not a folder";
+    platform.files["folder.tex"].directory = true;
+    platform.refuseCreate.push_back("locked.tex");
+    if (c.injected != 0) {
+      for (int nth = 1; nth <= 3; ++nth) platform.FailNth(CallKind::kOpen, c.name, nth, c.injected);
+    }
+    EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) { io.Open(7, c.name); }));
+    EXPECT_EQ(Report(c.report), platform.errors);
+    EXPECT_EQ(0, platform.OpenHandleCount());
+  }
+}
+
+TEST(OpenChannelTest, AccessFallsBackToReadingAndThenWriting) {
+  FakePlatform platform;
+  platform.files["x.tex"].data = "a\r\n";
+  platform.FailNth(CallKind::kOpen, "x.tex", 1, EACCES);
+  platform.FailNth(CallKind::kOpen, "x.tex", 2, EACCES);
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              io.Open(8, "x.tex");
+              io.WriteLine(8, {"b"});
+            }));
+  EXPECT_EQ("b\r\n", platform.files["x.tex"].data) << "opened for writing at the third try";
+}
+
+TEST(OpenChannelTest, AMissingPrinterOrSerialPortIsNotFound) {
+  FakePlatform platform;
+  EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) { io.Open(7, "prn.tex"); }));
+  EXPECT_EQ(Report("F6416: OPEN(prn)\r\n- file or path not found"), platform.errors);
+  FakePlatform serial;
+  EXPECT_EQ(1, RunOn(serial, [&](TextIo& io) { io.Open(7, "com1"); }));
+  EXPECT_EQ(Report("F6416: OPEN(com1)\r\n- file or path not found"), serial.errors);
+}
+
+TEST(OpenChannelTest, PrinterAndSerialPortTakeRecords) {
+  FakePlatform platform;
+  platform.printerPresent = platform.serialPortPresent = true;
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              io.Open(3, "lpt1");
+              io.Open(4, "aux.dat");
+              io.WriteLine(3, {" page"});
+              io.WriteLine(4, {" port"});
+            }));
+  EXPECT_EQ("page\r\n", platform.printerOutput);
+  EXPECT_EQ("port\r\n", platform.serialOutput);
+  EXPECT_EQ(0, platform.OpenHandleCount());
+}
+
+TEST(OpenChannelTest, BlankNamesTakeTheArgumentsThenAsk) {
+  FakePlatform platform;
+  platform.arguments = {"  first.dat  ", "   ", std::string(90, 'a')};
+  platform.input = "\n   \n  typed.dat \nlast.dat\n";
+  FixedText blank(256);
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              io.Write(kDefaultConsole, {"shown"});
+              io.Open(1, blank.view());
+              io.Open(2, blank.view());
+              io.Open(3, blank.view());
+              io.Open(4, blank.view());
+            }));
+  EXPECT_EQ(1u, platform.files.count("first.dat"));
+  EXPECT_EQ(1u, platform.files.count(std::string(80, 'a')));
+  EXPECT_EQ(1u, platform.files.count("typed.dat"));
+  EXPECT_EQ(1u, platform.files.count("last.dat"));
+  std::string prompt = "\r\nFile name missing or blank - please enter file name\r\nUNIT ";
+  EXPECT_EQ("shown" + prompt + "2? " + prompt + "2? " + prompt + "2? " + prompt + "4? \r\n",
+            platform.output)
+      << "an empty answer is asked again; the console line stays open throughout";
+}
+
+TEST(OpenChannelTest, EndOfInputAtTheNamePrompt) {
+  FakePlatform platform;
+  FixedText blank(256);
+  EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) { io.Open(7, blank.view()); }));
+  EXPECT_EQ(Report("F6501: OPEN()\r\n- end of file encountered"), platform.errors);
+  EXPECT_EQ("File name missing or blank - please enter file name\r\nUNIT 7? ", platform.output);
+}
+
+TEST(OpenChannelTest, TheTableHoldsTwentyChannels) {
+  FakePlatform platform;
+  EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) {
+              for (std::int16_t channel = 10; channel < 31; ++channel) {
+                io.Open(channel, "f" + std::to_string(channel));
+              }
+            }));
+  EXPECT_EQ(Report("F6418: OPEN(f30)\r\n- no free channel"), platform.errors);
+  EXPECT_EQ(20u, platform.files.size());
+  EXPECT_EQ(0, platform.OpenHandleCount());
+}
+
+TEST(CloseChannelTest, ClosingAgainOrAnUnconnectedChannelDoesNothing) {
+  FakePlatform platform;
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              io.Close(7);
+              io.Open(7, "a.tex");
+              io.Close(7);
+              io.Close(7);
+              io.Open(7, "a.tex");
+              FixedText line(8);
+              EXPECT_EQ(-1, io.Read(7, kLineFormat, {&line}, true));
+              io.Close(7);
+            }));
+  EXPECT_EQ(0, platform.OpenHandleCount());
+}
+
+TEST(CloseChannelTest, AReopenedChannelStartsAfresh) {
+  FakePlatform platform;
+  platform.files["a.tex"].data = "one\r\n";
+  std::vector<std::string> read;
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              FixedText line(3);
+              for (int pass = 0; pass < 2; ++pass) {
+                io.Open(7, "a.tex");
+                while (io.Read(7, kLineFormat, {&line}, true) >= 0) read.emplace_back(line.view());
+                io.Close(7);
+              }
+            }));
+  EXPECT_EQ((std::vector<std::string>{"one", "one"}), read);
+}
+
+}  // namespace
+}  // namespace textio
