@@ -1,0 +1,166 @@
+#include "convert/convert_line.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "convert/literal_oracle.h"
+
+namespace convert {
+namespace {
+
+// ISO-8859-1: a-, o-, u-umlaut, sharp s, A-, O-, U-umlaut.
+constexpr char kLatin1[] = "\xe4\xf6\xfc\xdf\xc4\xd6\xdc";
+
+ReplacementTable Table(std::string_view configured) {
+  ReplacementTable table;
+  for (int i = 1; i <= kEntryCount; ++i) {
+    textio::Assign(table.entry(i).configured.All(),
+                   {configured.substr(static_cast<std::size_t>(i - 1), 1)});
+  }
+  return table;
+}
+
+struct Converted {
+  std::string text;  // columns 1 to lastNonBlank
+  std::int32_t lastNonBlank;
+  std::int32_t replacementCount;
+  std::string field;  // the whole converted field
+};
+
+Converted Convert(const ReplacementTable& table, const std::string& record) {
+  LineState line;
+  textio::BlankFill(line.sourceLine.All());
+  textio::BlankFill(line.convertedLine.All());
+  line.sourceLine.SetLength(static_cast<int>(record.size()));
+  textio::Assign(line.sourceLine.All(), {record});
+  ConvertLine(CharacterMap(table), line);
+  return {std::string(line.convertedLine.View(1, line.lastNonBlank)), line.lastNonBlank,
+          line.replacementCount, std::string(line.convertedLine.view())};
+}
+
+TEST(ConvertLineTest, Examples) {
+  struct Case {
+    std::string record;
+    std::string text;
+    std::int32_t replacements;
+  };
+  const Case cases[] = {
+      {"Gr\xf6\xdf"
+       "e Strasse",
+       "Gr{\\\"o}{\\ss}e Strasse", 2},
+      {"\xe4\xf6\xfc\xdf\xc4\xd6\xdc", "{\\\"a}{\\\"o}{\\\"u}{\\ss}{\\\"A}{\\\"O}{\\\"U}", 7},
+      {"\xdc", "{\\\"U}", 1},
+      {"", "", 0},
+      {"      ", "", 0},
+      {"  lead  and  inside   ", "  lead  and  inside", 0},
+      {"tab\t", "tab\t", 0},
+      {"\x84\x94", "\x84\x94", 0},
+  };
+  ReplacementTable table = Table(kLatin1);
+  for (const Case& c : cases) {
+    Converted converted = Convert(table, c.record);
+    EXPECT_EQ(c.text, converted.text) << c.record;
+    EXPECT_EQ(static_cast<std::int32_t>(c.text.size()), converted.lastNonBlank);
+    EXPECT_EQ(c.replacements, converted.replacementCount);
+  }
+}
+
+TEST(ConvertLineTest, PlacementRule) {
+  Converted converted = Convert(Table(kLatin1),
+                                "Gr\xf6\xdf"
+                                "e Strasse");
+  EXPECT_EQ(21, converted.lastNonBlank);
+  EXPECT_EQ(' ', converted.field[13]) << "source position 6 lands at 6 + 4 * 2";
+  EXPECT_EQ(std::string(1280 - 21, ' '), converted.field.substr(21));
+}
+
+TEST(ConvertLineTest, FullLines) {
+  ReplacementTable table = Table(kLatin1);
+  Converted plain = Convert(table, std::string(256, 'x'));
+  EXPECT_EQ(256, plain.lastNonBlank);
+
+  // 64 configured characters, the last at position 256, fill 512 positions.
+  std::string record(256, 'x');
+  for (int i = 0; i < 64; ++i) record[static_cast<std::size_t>(255 - 4 * i)] = '\xe4';
+  Converted full = Convert(table, record);
+  EXPECT_EQ(512, full.lastNonBlank);
+  EXPECT_EQ(64, full.replacementCount);
+  EXPECT_EQ("{\\\"a}", full.text.substr(507));
+
+  // Beyond 64 replacements the line is still converted whole.
+  Converted all = Convert(table, std::string(256, '\xdf'));
+  EXPECT_EQ(1280, all.lastNonBlank);
+  EXPECT_EQ(256, all.replacementCount);
+}
+
+TEST(ConvertLineTest, LinesLongerThanTheFieldAreConvertedWhole) {
+  std::string record = std::string(250, 'a') + "\xfc" + std::string(100, 'b') + "\xc4 end";
+  Converted converted = Convert(Table(kLatin1), record);
+  EXPECT_EQ(std::string(250, 'a') + "{\\\"u}" + std::string(100, 'b') + "{\\\"A} end",
+            converted.text);
+  EXPECT_EQ(static_cast<std::int32_t>(record.size()) + 8, converted.lastNonBlank);
+  EXPECT_EQ(record.size() * 5, converted.field.size());
+}
+
+TEST(ConvertLineTest, ConfiguredBlankReplacesThePaddingToo) {
+  // A configuration record of one character configures six blanks.
+  Converted converted = Convert(Table("\xe4      "), "a b");
+  EXPECT_EQ(254, converted.replacementCount);
+  EXPECT_EQ(1 + 5 + 1 + 253 * 5, converted.lastNonBlank);
+  EXPECT_EQ("a{\\\"o}b{\\\"o}", converted.text.substr(0, 12)) << "entry 2 is the first blank";
+  Converted empty = Convert(Table("\xe4      "), "");
+  EXPECT_EQ(1280, empty.lastNonBlank);
+}
+
+TEST(ConvertLineTest, FirstMatchingEntryWins) {
+  Converted duplicate = Convert(Table("xxuzAOU"), "x");
+  EXPECT_EQ("{\\\"a}", duplicate.text);
+  Converted letter = Convert(Table("aouzAOU"), "a banana");
+  EXPECT_EQ("{\\\"a} b{\\\"a}n{\\\"a}n{\\\"a}", letter.text);
+  Converted caseMatters = Convert(Table("aouzAOU"), "A");
+  EXPECT_EQ("{\\\"A}", caseMatters.text);
+}
+
+TEST(ConvertLineTest, AnAllBlankLineAfterALongOneGivesZero) {
+  ReplacementTable table = Table(kLatin1);
+  const CharacterMap map(table);
+  LineState line;
+  for (const std::string& record : {std::string(600, '\xe4'), std::string()}) {
+    textio::BlankFill(line.sourceLine.All());
+    textio::BlankFill(line.convertedLine.All());
+    line.sourceLine.SetLength(static_cast<int>(record.size()));
+    textio::Assign(line.sourceLine.All(), {record});
+    ConvertLine(map, line);
+  }
+  EXPECT_EQ(0, line.lastNonBlank);
+  EXPECT_EQ(256, line.sourceLine.length());
+  EXPECT_EQ(1280, line.convertedLine.length());
+}
+
+TEST(ConvertLineTest, AgreesWithTheLiteralConversion) {
+  std::mt19937 random(20261222);
+  const std::string alphabet = std::string("ab \t\xe4\xf6\xfc\xdf\xc4\xd6\xdc\x1a") + '\0';
+  const std::string tables[] = {kLatin1, "\x84\x94\x81\xe1\x8e\x99\x9a", "\xe4      ",
+                                "aabb\xe4\xe4 ", std::string(7, '\0')};
+  for (const std::string& configured : tables) {
+    ReplacementTable table = Table(configured);
+    for (int length = 0; length <= 600; ++length) {
+      std::string record;
+      for (int i = 0; i < length; ++i) {
+        bool anyByte = random() % 4 == 0;
+        record.push_back(anyByte ? static_cast<char>(random() % 256)
+                                 : alphabet[random() % alphabet.size()]);
+      }
+      LiteralConversion expected = LiteralConvertLine(table, record);
+      Converted actual = Convert(table, record);
+      ASSERT_EQ(expected.convertedLine, actual.field) << "length " << length;
+      ASSERT_EQ(expected.lastNonBlank, actual.lastNonBlank);
+      ASSERT_EQ(expected.replacementCount, actual.replacementCount);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace convert

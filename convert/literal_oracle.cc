@@ -1,0 +1,71 @@
+#include "convert/literal_oracle.h"
+
+#include <algorithm>
+
+#include "textio/fixed_text.h"
+
+namespace convert {
+
+LiteralConversion LiteralConvertLine(const ReplacementTable& table, const std::string& record) {
+  std::string source = record;
+  if (source.size() < 256) source.resize(256, ' ');
+  LiteralConversion result;
+  result.convertedLine.assign(source.size() * kReplacementLength, ' ');
+  for (std::size_t i = 1; i <= source.size(); ++i) {
+    std::size_t target = i + 4 * static_cast<std::size_t>(result.replacementCount);
+    result.convertedLine[target - 1] = source[i - 1];
+    for (int entry = 1; entry <= kEntryCount; ++entry) {
+      if (textio::Equal(std::string_view(&source[i - 1], 1),
+                        table.entry(entry).configured.view())) {
+        result.convertedLine.replace(target - 1, kReplacementLength,
+                                     table.entry(entry).replacement);
+        ++result.replacementCount;
+        break;
+      }
+    }
+  }
+  for (std::size_t p = 1; p <= result.convertedLine.size(); ++p) {
+    if (result.convertedLine[p - 1] != ' ') result.lastNonBlank = static_cast<std::int32_t>(p);
+  }
+  return result;
+}
+
+LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
+                                        std::int32_t lastNonBlank) {
+  LiteralOutput output;
+  auto column = [&](std::int32_t c) {
+    if (c < 1 || c > static_cast<std::int32_t>(convertedLine.size())) return ' ';
+    return convertedLine[static_cast<std::size_t>(c - 1)];
+  };
+  auto piece = [&](std::int32_t from, std::int32_t to) {
+    std::string text;
+    for (std::int32_t c = from; c <= to; ++c) text.push_back(column(c));
+    return text;
+  };
+  if (lastNonBlank < 60) {
+    output.records.push_back(piece(1, lastNonBlank));
+    return output;
+  }
+  std::int32_t anchor = 60;
+  std::int32_t breakPos = 60;
+  std::int32_t stepCount = 0;
+  while (breakPos <= lastNonBlank) {
+    breakPos = anchor;
+    while (column(breakPos) != ' ') ++breakPos;
+    if (breakPos >= 80) {
+      --breakPos;
+      for (;;) {
+        if (column(breakPos) == ' ') break;
+        if (stepCount > 100) break;
+        --breakPos;
+        ++stepCount;
+      }
+      if (stepCount >= 100) output.warningsAfter.push_back(static_cast<int>(output.records.size()));
+    }
+    output.records.push_back(piece(anchor - 59, breakPos));
+    anchor = breakPos + 60;
+  }
+  return output;
+}
+
+}  // namespace convert

@@ -1,0 +1,37 @@
+#ifndef TEXCHANGE_CONVERT_LITERAL_ORACLE_H_
+#define TEXCHANGE_CONVERT_LITERAL_ORACLE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/replacement_table.h"
+
+namespace convert {
+
+// The conversion and splitting done the plain way, position by position, for tests
+// to compare the program's faster forms with.
+
+struct LiteralConversion {
+  std::string convertedLine;  // 5 times the source field's length, blank after the text
+  std::int32_t replacementCount = 0;
+  std::int32_t lastNonBlank = 0;
+};
+
+// Converts `record` held in a field of max(256, its length) positions: each
+// position compared with entries 1 to 7 in turn, then a full scan for the last
+// non-blank.
+LiteralConversion LiteralConvertLine(const ReplacementTable& table, const std::string& record);
+
+struct LiteralOutput {
+  std::vector<std::string> records;  // the file records, in order
+  std::vector<int> warningsAfter;    // for each warning, how many records came before it
+};
+
+// Splits a converted line column by column, stepping one column at a time.
+LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
+                                        std::int32_t lastNonBlank);
+
+}  // namespace convert
+
+#endif  // TEXCHANGE_CONVERT_LITERAL_ORACLE_H_
