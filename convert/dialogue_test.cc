@@ -1,0 +1,195 @@
+#include "convert/dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "textio/fake_platform.h"
+
+namespace convert {
+namespace {
+
+using textio::FakePlatform;
+
+constexpr char kConfiguration[] = "\xe4  \xf6  \xfc  \xdf  \xc4  \xd6  \xdc\r\n";
+
+// The banner and the echo, as records in the order shown.
+const char* const kOpening[] = {
+    " ",
+    "  This is a File Conversion Program",
+    "    to modify LaTeX--text--files ",
+    "  so that other Computers are able to",
+    "          TeX--Compile them",
+    " ",
+    " if something is wrong, please contact ",
+    " someone@example.org",
+    " ",
+    " ",
+    " ",
+    "       \xe4\xf6\xfc\xdf\xc4\xd6\xdc will be TeXchanged",
+    " ",
+    "    If this line looks strange, then",
+    "       Please correct kolvane.cfg",
+};
+constexpr char kPrompt[] = "Please input Name of Input--File (without .tex)";
+
+std::string Opening() {
+  std::string opening;
+  for (const char* line : kOpening) opening += std::string(opening.empty() ? "" : "\r\n") + line;
+  return opening;
+}
+
+// The four lines of "Output is " and the 256-character name field.
+std::string OutputIs(const std::string& name) {
+  std::string field = name + std::string(256 - name.size(), ' ');
+  return "Output is " + field.substr(0, 69) + "\r\n" + field.substr(69, 79) + "\r\n" +
+         field.substr(148, 79) + "\r\n" + field.substr(227);
+}
+
+int RunDialogue(FakePlatform& platform) {
+  if (platform.files.count("kolvane.cfg") == 0) platform.files["kolvane.cfg"].data = kConfiguration;
+  return textio::RunOn(platform,
+                       [&](textio::TextIo& io) { ConversionDialogue(io, "someone@example.org"); });
+}
+
+TEST(ConversionDialogueTest, ScreenThroughPipes) {
+  FakePlatform platform;
+  platform.files["chap1.tex"].data =
+      "Gr\xf6\xdf"
+      "e\r\n";
+  platform.input = "chap1\nn\n";
+  EXPECT_EQ(0, RunDialogue(platform));
+  EXPECT_EQ(
+      Opening() + "\r\n" + kPrompt + "\r\n" + OutputIs("chap1.txc") + "\r\nOnce more(Y,N)?\r\n",
+      platform.output);
+  EXPECT_EQ("", platform.errors);
+  EXPECT_EQ("Gr{\\\"o}{\\ss}e\r\n", platform.files["chap1.txc"].data);
+}
+
+TEST(ConversionDialogueTest, ScreenOnATerminal) {
+  FakePlatform platform;
+  platform.inputIsTerminal = platform.outputIsTerminal = true;
+  platform.files["a.tex"].data = "x\r\n";
+  platform.files["b.tex"].data = "y\r\n";
+  platform.typedLines = {"a\n", "y\n", "b\n", "n\n"};
+  EXPECT_EQ(0, RunDialogue(platform));
+  // A read ends the line before it; the record after a read needs no line end.
+  EXPECT_EQ(Opening() + "\r\n" + kPrompt + "\r\n" + OutputIs("a.txc") + "\r\nOnce more(Y,N)?\r\n" +
+                kPrompt + "\r\n" + OutputIs("b.txc") + "\r\nOnce more(Y,N)?\r\n",
+            platform.output);
+  EXPECT_EQ("x\r\n", platform.files["a.txc"].data);
+  EXPECT_EQ("y\r\n", platform.files["b.txc"].data);
+}
+
+TEST(ConversionDialogueTest, AnswersThatGoOnAndAnswersThatStop) {
+  struct Case {
+    std::string answer;
+    int passes;
+  };
+  const Case cases[] = {
+      {"Y", 2}, {"y", 2}, {"yes", 2}, {"Yes", 2}, {"n", 1},
+      {"N", 1}, {"", 1},  {" y", 1},  {"x", 1},   {"\ty", 1},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.input = "a\n" + c.answer + "\nb\nn\n";
+    EXPECT_EQ(0, RunDialogue(platform)) << c.answer;
+    EXPECT_EQ(c.passes == 2, platform.files.count("b.txc") == 1) << "'" << c.answer << "'";
+    std::size_t prompts = 0;
+    for (std::size_t at = 0; (at = platform.output.find(kPrompt, at)) != std::string::npos; ++at) {
+      ++prompts;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(c.passes), prompts);
+  }
+}
+
+TEST(ConversionDialogueTest, TypedNames) {
+  struct Case {
+    std::string typed;
+    std::string inputName;
+    std::string shown;  // the name in "Output is "
+  };
+  const Case cases[] = {
+      {"chap1   ", "chap1.tex", "chap1.txc"},
+      {"  chap1", "chap1.tex", "  chap1.txc"},
+      {"", ".tex", ".txc"},
+      {"   ", ".tex", ".txc"},
+      {"Chap1.tex", "Chap1.tex.tex", "Chap1.tex.txc"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.input = c.typed + "\nn\n";
+    EXPECT_EQ(0, RunDialogue(platform));
+    EXPECT_EQ(1u, platform.files.count(c.inputName)) << c.typed;
+    EXPECT_NE(std::string::npos, platform.output.find(OutputIs(c.shown))) << c.typed;
+  }
+}
+
+TEST(ConversionDialogueTest, ConfigurationIsReadOnce) {
+  FakePlatform platform;
+  platform.input = "a\ny\nb\ny\nc\nn\n";
+  EXPECT_EQ(0, RunDialogue(platform));
+  int opens = 0;
+  for (const FakePlatform::Call& call : platform.calls) {
+    if (call.kind == FakePlatform::CallKind::kOpen && call.name == "kolvane.cfg") ++opens;
+  }
+  EXPECT_EQ(1, opens);
+}
+
+TEST(ConversionDialogueTest, LineNumbersStartAgainForEveryFile) {
+  FakePlatform platform;
+  std::string longWord(120, 'w');
+  platform.files["a.tex"].data = "first\r\n" + longWord + "\r\n";
+  platform.files["b.tex"].data = "one\r\n" + longWord + "\r\n";
+  platform.input = "a\ny\nb\nn\n";
+  EXPECT_EQ(0, RunDialogue(platform));
+  std::string warning = "Please control Line Number           2";
+  std::size_t first = platform.output.find(warning);
+  ASSERT_NE(std::string::npos, first);
+  std::size_t second = platform.output.find(warning, platform.output.find("b.txc"));
+  EXPECT_NE(std::string::npos, second);
+  EXPECT_EQ(std::string::npos, platform.output.find("Line Number           3"));
+}
+
+TEST(ConversionDialogueTest, EmptyAndMissingInputFiles) {
+  FakePlatform platform;
+  platform.files["empty.tex"].data = "";
+  platform.files["empty.txc"].data = "older output\r\n";
+  platform.input = "empty\ny\nmissing\nn\n";
+  EXPECT_EQ(0, RunDialogue(platform));
+  EXPECT_EQ("older output\r\n", platform.files["empty.txc"].data) << "nothing was written";
+  EXPECT_EQ("", platform.files["missing.tex"].data);
+  EXPECT_EQ("", platform.files["missing.txc"].data);
+}
+
+TEST(ConversionDialogueTest, EndOfInputAtEitherPrompt) {
+  for (std::string input : {"", "a\n"}) {
+    FakePlatform platform;
+    platform.files["a.tex"].data = "\xe4\r\n";
+    platform.input = input;
+    EXPECT_EQ(1, RunDialogue(platform));
+    EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n",
+              platform.errors);
+    EXPECT_EQ(0, platform.OpenHandleCount());
+    if (!input.empty()) {
+      EXPECT_EQ("{\\\"a}\r\n", platform.files["a.txc"].data) << "the output is complete";
+    }
+  }
+}
+
+TEST(ConversionDialogueTest, MissingConfigurationStopsAfterTheBanner) {
+  FakePlatform platform;
+  platform.files["kolvane.cfg"].data = "";
+  platform.files.erase("kolvane.cfg");
+  platform.input = "a\nn\n";
+  int status = textio::RunOn(platform, [&](textio::TextIo& io) { ConversionDialogue(io, "x@y"); });
+  EXPECT_EQ(1, status);
+  EXPECT_EQ("\r\nrun-time error F6501: READ(kolvane.cfg)\r\n- end of file encountered\r\n",
+            platform.errors);
+  EXPECT_EQ(std::string::npos, platform.output.find("TeXchanged"));
+  EXPECT_NE(std::string::npos, platform.output.find(" x@y\r\n"));
+  EXPECT_EQ("", platform.files["kolvane.cfg"].data);
+}
+
+}  // namespace
+}  // namespace convert
