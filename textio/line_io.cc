@@ -43,7 +43,6 @@ struct LineTail {
 
 bool LineIo::NextLine(Connection& connection, std::string& data, std::size_t limit) {
   data.clear();
-  if (connection.endOfFile) return false;
   bool found = connection.terminal ? NextTypedLine(connection, data, limit)
                                    : NextFileLine(connection, data, limit);
   if (!found) connection.endOfFile = true;

@@ -1,0 +1,58 @@
+#ifndef TEXCHANGE_TESTS_PROCESS_H_
+#define TEXCHANGE_TESTS_PROCESS_H_
+
+#include <string>
+#include <vector>
+
+namespace tests {
+
+// What a finished process left.
+struct Outcome {
+  int status = -1;  // exit status; -1 when it did not exit normally
+  std::string output;
+  std::string errors;
+};
+
+enum class Console {
+  kPipes,     // standard input and output are pipes
+  kTerminal,  // standard input and output are one pseudo-terminal, raw output, no echo
+};
+
+// Runs `program` with `arguments` in `folder`, feeding it `input` on standard input
+// and then the end of the input. Standard input may be closed before the start
+// (`closeInput`); a closed standard output is the same for `closeOutput`.
+struct Launch {
+  std::string program;
+  std::string folder;
+  std::string input;
+  std::vector<std::string> arguments;
+  Console console = Console::kPipes;
+  bool closeInput = false;
+  bool closeOutput = false;
+};
+
+Outcome RunProgram(const Launch& launch);
+
+// A new empty folder under the system's temporary folder; removed with its files
+// when the object goes.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  void Write(const std::string& name, const std::string& contents) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // The names of the files in the folder, sorted.
+  std::vector<std::string> Names() const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace tests
+
+#endif  // TEXCHANGE_TESTS_PROCESS_H_

@@ -1,0 +1,212 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "tests/process.h"
+
+namespace tests {
+namespace {
+
+void Check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// Feeds `input` to `inputFd` and collects the two outputs until both are closed.
+void Exchange(int inputFd, const std::string& input, int outputFd, std::string* output, int errorFd,
+              std::string* errors) {
+  std::size_t written = 0;
+  if (inputFd >= 0 && input.empty()) {
+    close(inputFd);
+    inputFd = -1;
+  }
+  char buffer[65536];
+  while (outputFd >= 0 || errorFd >= 0) {
+    pollfd fds[3];
+    int count = 0;
+    int outputAt = -1, errorAt = -1, inputAt = -1;
+    if (outputFd >= 0) fds[outputAt = count++] = {outputFd, POLLIN, 0};
+    if (errorFd >= 0) fds[errorAt = count++] = {errorFd, POLLIN, 0};
+    if (inputFd >= 0) fds[inputAt = count++] = {inputFd, POLLOUT, 0};
+    if (poll(fds, static_cast<nfds_t>(count), 20000) <= 0) break;
+    if (inputAt >= 0 && (fds[inputAt].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      ssize_t n = write(inputFd, input.data() + written, input.size() - written);
+      if (n > 0) written += static_cast<std::size_t>(n);
+      if (n < 0 || written == input.size()) {
+        close(inputFd);
+        inputFd = -1;
+      }
+    }
+    auto drain = [&](int at, int& fd, std::string* into) {
+      if (at < 0 || fds[at].revents == 0) return;
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        into->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        close(fd);
+        fd = -1;
+      }
+    };
+    drain(outputAt, outputFd, output);
+    drain(errorAt, errorFd, errors);
+  }
+  for (int fd : {inputFd, outputFd, errorFd}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+}  // namespace
+
+Outcome RunProgram(const Launch& launch) {
+  Outcome outcome;
+  int input[2], output[2], errors[2];
+  Check(pipe(input) == 0 && pipe(output) == 0 && pipe(errors) == 0, "pipe");
+  int terminal = -1;
+  std::string terminalName;
+  if (launch.console == Console::kTerminal) {
+    terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    Check(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0, "posix_openpt");
+    terminalName = ptsname(terminal);
+    // Raw output and no echo, set before the program starts, so the bytes read from
+    // the terminal are exactly the bytes the program wrote.
+    int slave = open(terminalName.c_str(), O_RDWR | O_NOCTTY);
+    Check(slave >= 0, "open pseudo-terminal");
+    termios settings;
+    Check(tcgetattr(slave, &settings) == 0, "tcgetattr");
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    Check(tcsetattr(slave, TCSANOW, &settings) == 0, "tcsetattr");
+    close(slave);
+  }
+  std::vector<std::string> words = {launch.program};
+  words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  pid_t child = fork();
+  Check(child >= 0, "fork");
+  if (child == 0) {
+    if (chdir(launch.folder.c_str()) != 0) _exit(126);
+    if (terminal >= 0) {
+      setsid();
+      int slave = open(terminalName.c_str(), O_RDWR);
+      if (slave < 0) _exit(126);
+      dup2(slave, 0);
+      dup2(slave, 1);
+      if (slave > 2) close(slave);
+      close(terminal);
+    } else {
+      dup2(input[0], 0);
+      dup2(output[1], 1);
+    }
+    dup2(errors[1], 2);
+    for (int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1]}) close(fd);
+    if (launch.closeInput) close(0);
+    if (launch.closeOutput) close(1);
+    signal(SIGPIPE, SIG_DFL);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(input[0]);
+  close(output[1]);
+  close(errors[1]);
+  int status = 0;
+  if (terminal >= 0) {
+    close(input[1]);
+    close(output[0]);
+    // Holding the terminal open here keeps its output readable until the program
+    // has opened it, however late it starts.
+    int slave = open(terminalName.c_str(), O_RDWR | O_NOCTTY);
+    Check(slave >= 0, "open pseudo-terminal");
+    // The whole input is typed ahead; the terminal hands it over line by line, and
+    // Ctrl-D at the start of a line ends it.
+    std::string typed = launch.input + '\x04';
+    Check(write(terminal, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size()),
+          "write to pseudo-terminal");
+    fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+    char buffer[4096];
+    bool exited = false;
+    for (int rounds = 0; rounds < 2000; ++rounds) {
+      pollfd fds[2] = {{terminal, POLLIN, 0}, {errors[0], POLLIN, 0}};
+      poll(fds, errors[0] >= 0 ? 2 : 1, 10);
+      for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) {
+        outcome.output.append(buffer, static_cast<std::size_t>(n));
+      }
+      if (errors[0] >= 0 && fds[1].revents != 0) {
+        ssize_t n = read(errors[0], buffer, sizeof buffer);
+        if (n > 0) {
+          outcome.errors.append(buffer, static_cast<std::size_t>(n));
+        } else {
+          close(errors[0]);
+          errors[0] = -1;
+        }
+      }
+      if (exited && errors[0] < 0) break;
+      if (!exited && waitpid(child, &status, WNOHANG) == child) exited = true;
+    }
+    if (!exited) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    close(slave);
+    close(terminal);
+    if (errors[0] >= 0) close(errors[0]);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+  }
+  signal(SIGPIPE, SIG_IGN);
+  Exchange(input[1], launch.input, output[0], &outcome.output, errors[0], &outcome.errors);
+  Check(waitpid(child, &status, 0) == child, "waitpid");
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "texchange-XXXXXX").string();
+  Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchFolder::Write(const std::string& name, const std::string& contents) const {
+  std::ofstream file(path_ + "/" + name, std::ios::binary | std::ios::trunc);
+  file << contents;
+}
+
+std::string ScratchFolder::Read(const std::string& name) const {
+  std::ifstream file(path_ + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool ScratchFolder::Exists(const std::string& name) const {
+  return std::filesystem::exists(path_ + "/" + name);
+}
+
+std::vector<std::string> ScratchFolder::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace tests

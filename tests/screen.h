@@ -1,0 +1,54 @@
+#ifndef TEXCHANGE_TESTS_SCREEN_H_
+#define TEXCHANGE_TESTS_SCREEN_H_
+
+#include <string>
+
+namespace tests {
+
+inline constexpr char kContact[] = TEXCHANGE_CONTACT;
+inline constexpr char kLatin1Configuration[] = "\xe4  \xf6  \xfc  \xdf  \xc4  \xd6  \xdc\r\n";
+inline constexpr char kNamePrompt[] = "Please input Name of Input--File (without .tex)";
+inline constexpr char kOnceMore[] = "Once more(Y,N)?";
+
+// The banner and the echo of the ISO-8859-1 configuration, lines joined by line ends.
+inline std::string Opening() {
+  return std::string(" \r\n") +
+         "  This is a File Conversion Program\r\n"
+         "    to modify LaTeX--text--files \r\n"
+         "  so that other Computers are able to\r\n"
+         "          TeX--Compile them\r\n"
+         " \r\n"
+         " if something is wrong, please contact \r\n"
+         " " +
+         kContact +
+         "\r\n"
+         " \r\n"
+         " \r\n"
+         " \r\n"
+         "       \xe4\xf6\xfc\xdf\xc4\xd6\xdc will be TeXchanged\r\n"
+         " \r\n"
+         "    If this line looks strange, then\r\n"
+         "       Please correct kolvane.cfg";
+}
+
+// The banner alone, as shown before a configuration that cannot be read.
+inline std::string Banner() { return Opening().substr(0, Opening().find("\r\n       \xe4")); }
+
+// The four lines of "Output is " followed by the 256-character name field.
+inline std::string OutputIs(const std::string& name) {
+  std::string field = name + std::string(256 - name.size(), ' ');
+  return "Output is " + field.substr(0, 69) + "\r\n" + field.substr(69, 79) + "\r\n" +
+         field.substr(148, 79) + "\r\n" + field.substr(227);
+}
+
+// One pass through pipes: the prompt, the output name and the question, each after
+// a line end.
+inline std::string Pass(const std::string& outputName) {
+  return std::string("\r\n") + kNamePrompt + "\r\n" + OutputIs(outputName) + "\r\n" + kOnceMore;
+}
+
+inline std::string Report(const std::string& body) { return "\r\nrun-time error " + body + "\r\n"; }
+
+}  // namespace tests
+
+#endif  // TEXCHANGE_TESTS_SCREEN_H_

@@ -1,0 +1,63 @@
+// Runs the texchange executable on a pseudo-terminal: one console connection.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/process.h"
+#include "tests/screen.h"
+
+namespace tests {
+namespace {
+
+TEST(TerminalTest, LineEndsAroundConsoleReads) {
+  ScratchFolder folder;
+  folder.Write("kolvane.cfg", kLatin1Configuration);
+  folder.Write("a.tex", "\xe4\r\n");
+  folder.Write("b.tex", "\xfc\r\n");
+  Outcome outcome =
+      RunProgram({TEXCHANGE_BINARY, folder.path(), "a\ny\nb\nn\n", {}, Console::kTerminal});
+  EXPECT_EQ(0, outcome.status);
+  // A read ends the prompt's line; what follows a read starts without a line end,
+  // and the run ends after the last answer with nothing more.
+  std::string pass =
+      std::string("\r\n") + kNamePrompt + "\r\n" + OutputIs("a.txc") + "\r\n" + kOnceMore + "\r\n";
+  std::string second =
+      std::string(kNamePrompt) + "\r\n" + OutputIs("b.txc") + "\r\n" + kOnceMore + "\r\n";
+  EXPECT_EQ(Opening() + pass + second, outcome.output);
+  EXPECT_EQ("", outcome.errors);
+  EXPECT_EQ("{\\\"a}\r\n", folder.Read("a.txc"));
+  EXPECT_EQ("{\\\"u}\r\n", folder.Read("b.txc"));
+}
+
+TEST(TerminalTest, TypedLineLength) {
+  for (int length : {130, 131}) {
+    ScratchFolder folder;
+    folder.Write("kolvane.cfg", kLatin1Configuration);
+    std::string name(static_cast<std::size_t>(length), 'n');
+    Outcome outcome =
+        RunProgram({TEXCHANGE_BINARY, folder.path(), name + "\nn\n", {}, Console::kTerminal});
+    if (length == 130) {
+      EXPECT_EQ(1, outcome.status) << "a name this long conflicts";
+      EXPECT_EQ(Report("F6413: OPEN(" + name.substr(0, 81) +
+                       ")\r\n- file already open on "
+                       "another channel"),
+                outcome.errors);
+    } else {
+      EXPECT_EQ(1, outcome.status);
+      EXPECT_EQ(Report("F6407: READ(CON)\r\n- console line too long"), outcome.errors);
+    }
+  }
+}
+
+TEST(TerminalTest, EndOfInputTypedAtThePrompt) {
+  ScratchFolder folder;
+  folder.Write("kolvane.cfg", kLatin1Configuration);
+  Outcome outcome =
+      RunProgram({TEXCHANGE_BINARY, folder.path(), "name\x1a\n", {}, Console::kTerminal});
+  EXPECT_EQ(1, outcome.status);
+  EXPECT_EQ(Report("F6501: READ(CON)\r\n- end of file encountered"), outcome.errors);
+}
+
+}  // namespace
+}  // namespace tests
