@@ -1,37 +1,97 @@
 #include "convert/convert_line.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
 namespace convert {
+namespace {
+
+constexpr std::uint64_t kBlankWord = 0x2020202020202020;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+constexpr std::size_t kWord = sizeof(std::uint64_t);
+
+std::uint64_t LoadWord(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, kWord);
+  return word;
+}
+
+// One past the last non-blank byte of `text`; 0 when it is all blank.
+std::size_t TextEnd(std::string_view text) {
+  std::size_t end = text.size();
+  const char* at = text.data();
+  while (end >= 4 * kWord) {
+    const char* block = at + end - 4 * kWord;
+    std::uint64_t differs = (LoadWord(block) ^ kBlankWord) | (LoadWord(block + 8) ^ kBlankWord) |
+                            (LoadWord(block + 16) ^ kBlankWord) |
+                            (LoadWord(block + 24) ^ kBlankWord);
+    if (differs != 0) break;
+    end -= 4 * kWord;
+  }
+  while (end >= kWord && LoadWord(at + end - kWord) == kBlankWord) end -= kWord;
+  while (end > 0 && text[end - 1] == textio::kBlank) --end;
+  return end;
+}
+
+}  // namespace
 
 void ConvertLine(const CharacterMap& map, LineState& line) {
   std::string_view source = line.sourceLine.view();
   line.convertedLine.SetLength(static_cast<int>(source.size()) * kReplacementLength);
   // Blanks after the text copy to blanks that are already there, unless a blank
   // is configured: then every position of the field is replaced.
-  std::size_t end = source.size();
-  if (!map.replacesBlank()) {
-    std::size_t last = source.find_last_not_of(textio::kBlank);
-    end = last == std::string_view::npos ? 0 : last + 1;
-  }
+  std::size_t end =
+      map.replacesBlank()
+          ? source.size()
+          : TextEnd(source.substr(0, static_cast<std::size_t>(line.sourceLine.blankFrom())));
+  const char* in = source.data();
   char* target = line.convertedLine.All().data();
   char* out = target;
   std::int32_t count = 0;
-  for (std::size_t i = 0; i < end; ++i) {
-    const char* replacement = map.Replacement(source[i]);
+  auto convert = [&](char c) {
+    const char* replacement = map.Replacement(c);
     if (replacement == nullptr) {
-      *out++ = source[i];
+      *out++ = c;
     } else {
       std::memcpy(out, replacement, kReplacementLength);
       out += kReplacementLength;
       ++count;
     }
+  };
+  std::size_t i = 0;
+  // Where every configured byte is above 0x7F, ASCII is copied a word at a time. A
+  // word is stored whole even when it holds a high byte: the bytes after that one
+  // are converted next and overwrite what it stored after them.
+  if (map.highBytesOnly()) {
+    while (i + kWord <= end) {
+      std::uint64_t word = LoadWord(in + i);
+      std::uint64_t high = word & kHighBits;
+      std::memcpy(out, &word, kWord);
+      if (high == 0) {
+        out += kWord;
+        i += kWord;
+        continue;
+      }
+      std::size_t ascii = static_cast<std::size_t>(std::countr_zero(high)) / 8;
+      out += ascii;
+      i += ascii;
+      convert(in[i++]);
+    }
   }
+  while (i < end) convert(in[i++]);
   line.replacementCount = count;
   // The last position converted holds a non-blank: a copied non-blank, or the
   // closing brace of a sequence.
   line.lastNonBlank = static_cast<std::int32_t>(out - target);
+}
+
+void BlankFill(LineState& line) {
+  // The source field is blank from blankFrom() on, and the converted field from
+  // lastNonBlank on: only what comes before needs filling.
+  textio::BlankFill(line.sourceLine.Sub(1, line.sourceLine.blankFrom()));
+  textio::BlankFill(line.convertedLine.Sub(1, line.lastNonBlank));
+  line.lastNonBlank = 0;
 }
 
 }  // namespace convert

@@ -23,6 +23,10 @@ struct LineState {
   std::int32_t lastNonBlank = 0;
 };
 
+// Fills both fields with blanks, as before every read of a line. Only the
+// positions of convertedLine up to lastNonBlank can hold anything else.
+void BlankFill(LineState& line);
+
 // Converts every position of sourceLine, trailing blanks included, into
 // convertedLine: a configured byte becomes its five-character sequence, any other
 // byte is copied. convertedLine must be all blank on entry.

@@ -67,8 +67,7 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
 
     std::int32_t lineNumber = 0;
     for (;;) {
-      textio::BlankFill(line.sourceLine.All());
-      textio::BlankFill(line.convertedLine.All());
+      BlankFill(line);
       if (io.Read(kInputChannel, textio::kLineFormat, {&line.sourceLine}, true) < 0) break;
       ++lineNumber;
       ConvertLine(map, line);

@@ -18,7 +18,9 @@ CharacterMap::CharacterMap(const ReplacementTable& table) {
   // Filled from the last entry to the first, so that the first match wins.
   for (int number = kEntryCount; number >= 1; --number) {
     const ReplacementEntry& entry = table.entry(number);
-    replacements_[static_cast<std::uint8_t>(entry.configured.At(1))] = entry.replacement.data();
+    auto byte = static_cast<std::uint8_t>(entry.configured.At(1));
+    replacements_[byte] = entry.replacement.data();
+    if (byte < 0x80) highBytesOnly_ = false;
   }
 }
 

@@ -44,9 +44,12 @@ class CharacterMap {
   // The replacement for `c`, or nullptr when no entry is configured with it.
   const char* Replacement(char c) const { return replacements_[static_cast<std::uint8_t>(c)]; }
   bool replacesBlank() const { return Replacement(textio::kBlank) != nullptr; }
+  // Whether every configured byte is above 0x7F, so that ASCII is copied unchanged.
+  bool highBytesOnly() const { return highBytesOnly_; }
 
  private:
   std::array<const char*, 256> replacements_{};
+  bool highBytesOnly_ = true;
 };
 
 }  // namespace convert

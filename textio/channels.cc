@@ -119,12 +119,12 @@ ChannelTable::Entry* ChannelTable::Find(std::int16_t channel) {
 }
 
 void ChannelTable::OpenChannel(std::int16_t channel, std::string_view field) {
-  boundary_.Begin(OperationKind::kOpen, "");
   CloseChannel(channel);
-  boundary_.Begin(OperationKind::kOpen, "");
+  openName_.clear();
+  boundary_.Begin(OperationKind::kOpen, openName_);
   std::string name(TrimBlanks(field.substr(0, kNameLength)));
   if (name.empty()) name = NameForBlankField(channel);
-  boundary_.SetName(name);
+  openName_ = name;
 
   Entry* free = nullptr;
   for (Entry& entry : entries_) {
@@ -178,7 +178,7 @@ std::unique_ptr<Connection> ChannelTable::Connect(std::string_view name) {
   if (!device) return ConnectFile(std::string(name));
 
   std::string deviceName(devicePart);
-  boundary_.SetName(deviceName);
+  openName_ = deviceName;
   if (*device != DeviceName::kConsole || !EqualIgnoringCase(deviceName, kConsoleName)) {
     for (const Entry& entry : entries_) {
       if (entry.connection != nullptr && EqualIgnoringCase(entry.connection->name, deviceName) &&
@@ -268,6 +268,7 @@ void ChannelTable::CloseChannel(Channel channel) {
       if (error != 0) boundary_.Raise(WriteFailureCause(error));
     }
   }
+  boundary_.SetName(connection.name);
   entry->connection.reset();
 }
 

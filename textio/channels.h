@@ -121,6 +121,7 @@ class ChannelTable {
   Connection* consoleOutput_ = nullptr;
   std::array<Entry, kChannelTableSize> entries_;
   std::size_t argumentsTaken_ = 0;
+  std::string openName_;  // the name that the running open shows in a report
 };
 
 }  // namespace textio

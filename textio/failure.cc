@@ -137,20 +137,13 @@ FailureCause WriteFailureCause(PlatformError error) {
   }
 }
 
-void FailureBoundary::Begin(OperationKind kind, std::string_view name, bool hasEndBranch) {
-  currentKind_ = kind;
-  currentName_.assign(name);
-  hasEndBranch_ = hasEndBranch;
-  endOfFileMet_ = false;
-}
-
 void FailureBoundary::Raise(FailureCause cause) {
   if (cause == FailureCause::kEndOfFile) endOfFileMet_ = true;
   throw Failure{cause};
 }
 
 std::string FailureBoundary::Report(const Failure& failure) const {
-  return FailureReport(failure.cause, currentKind_, currentName_);
+  return FailureReport(failure.cause, currentKind_, *currentName_);
 }
 
 }  // namespace textio

@@ -54,11 +54,21 @@ struct Failure {
 // The state of the operation that is running, which a report describes.
 class FailureBoundary {
  public:
-  // Starts an operation of `kind` on the channel or file called `name`.
-  void Begin(OperationKind kind, std::string_view name, bool hasEndBranch = false);
+  // Starts an operation of `kind` on the connection called `name`, which must stay
+  // unchanged until the operation ends or SetName replaces it.
+  void Begin(OperationKind kind, const std::string& name, bool hasEndBranch = false) {
+    currentKind_ = kind;
+    currentName_ = &name;
+    hasEndBranch_ = hasEndBranch;
+    endOfFileMet_ = false;
+  }
 
-  // Changes the name a report shows, once an open has prepared it.
-  void SetName(std::string_view name) { currentName_.assign(name); }
+  // Makes the report show a copy of `name`: for an open, once it has prepared the
+  // name, and for a connection that is about to go.
+  void SetName(std::string_view name) {
+    ownName_.assign(name);
+    currentName_ = &ownName_;
+  }
 
   // Ends the running operation with `cause`; never returns.
   [[noreturn]] void Raise(FailureCause cause);
@@ -67,13 +77,14 @@ class FailureBoundary {
   std::string Report(const Failure& failure) const;
 
   OperationKind currentKind() const { return currentKind_; }
-  const std::string& currentName() const { return currentName_; }
+  const std::string& currentName() const { return *currentName_; }
   bool hasEndBranch() const { return hasEndBranch_; }
   bool endOfFileMet() const { return endOfFileMet_; }
 
  private:
   OperationKind currentKind_ = OperationKind::kNone;
-  std::string currentName_;
+  std::string ownName_;
+  const std::string* currentName_ = &ownName_;
   bool hasEndBranch_ = false;
   bool endOfFileMet_ = false;
 };

@@ -69,8 +69,8 @@ TEST(FailureTest, WriteErrors) {
 
 TEST(FailureTest, BoundaryReportsTheRunningOperation) {
   FailureBoundary boundary;
-  boundary.Begin(OperationKind::kOpen, "");
-  boundary.SetName("chap1.tex");
+  std::string name = "chap1.tex";
+  boundary.Begin(OperationKind::kOpen, name);
   try {
     boundary.Raise(FailureCause::kOpenNotFound);
     FAIL() << "Raise returned";

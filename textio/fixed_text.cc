@@ -6,47 +6,24 @@
 #include <cstring>
 
 namespace textio {
-namespace {
-
-[[noreturn]] void OutsideField(int i, int j, int length) {
+void FixedText::OutsideField(int i, int j) const {
   std::fprintf(stderr, "texchange: substring (%d:%d) lies outside a field of %d characters\n", i, j,
-               length);
+               length_);
   std::abort();
 }
-
-void CheckBounds(int i, int j, int length) {
-  if (i < 1 || j > length || i > j + 1) OutsideField(i, j, length);
-}
-
-}  // namespace
 
 FixedText::FixedText(int length) : FixedText(length, false) {}
 
 FixedText FixedText::Line(int minimumLength) { return FixedText(minimumLength, true); }
 
 FixedText::FixedText(int length, bool isLine)
-    : length_(length), minimumLength_(length), isLine_(isLine) {
-  if (length < 1) OutsideField(1, length, length);
+    : length_(length), blankFrom_(0), minimumLength_(length), isLine_(isLine) {
+  if (length < 1) OutsideField(1, length);
   storage_.assign(static_cast<std::size_t>(length), kBlank);
 }
 
-TextRef FixedText::Sub(int i, int j) {
-  CheckBounds(i, j, length_);
-  return {storage_.data() + (i - 1), j - i + 1};
-}
-
-std::string_view FixedText::View(int i, int j) const {
-  CheckBounds(i, j, length_);
-  return {storage_.data() + (i - 1), static_cast<std::size_t>(j - i + 1)};
-}
-
-char FixedText::At(int i) const {
-  CheckBounds(i, i, length_);
-  return storage_[static_cast<std::size_t>(i - 1)];
-}
-
-void FixedText::SetLength(int length) {
-  if (!isLine_) OutsideField(1, length, length_);
+void FixedText::Resize(int length) {
+  if (!isLine_) OutsideField(1, length);
   length = std::max(length, minimumLength_);
   if (static_cast<std::size_t>(length) > storage_.size()) {
     storage_.resize(static_cast<std::size_t>(length), kBlank);
@@ -55,6 +32,16 @@ void FixedText::SetLength(int length) {
     std::memset(storage_.data() + length_, kBlank, static_cast<std::size_t>(length - length_));
   }
   length_ = length;
+  blankFrom_ = std::min(blankFrom_, length_);
+}
+
+void FixedText::AssignText(std::string_view text) {
+  std::size_t count = std::min(text.size(), static_cast<std::size_t>(length_));
+  std::memcpy(storage_.data(), text.data(), count);
+  // Positions from blankFrom_ on are blank already.
+  auto end = static_cast<std::size_t>(blankFrom_);
+  if (end > count) std::memset(storage_.data() + count, kBlank, end - count);
+  blankFrom_ = static_cast<int>(count);
 }
 
 void Assign(TextRef destination, std::initializer_list<std::string_view> pieces) {

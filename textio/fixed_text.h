@@ -51,25 +51,55 @@ class FixedText {
   bool isLine() const { return isLine_; }
 
   // The substring (i:j): positions i to j, j - i + 1 characters.
-  TextRef Sub(int i, int j);
-  std::string_view View(int i, int j) const;
+  TextRef Sub(int i, int j) {
+    CheckBounds(i, j);
+    if (j > blankFrom_) blankFrom_ = j;
+    return {storage_.data() + (i - 1), j - i + 1};
+  }
+  std::string_view View(int i, int j) const {
+    CheckBounds(i, j);
+    return {storage_.data() + (i - 1), static_cast<std::size_t>(j - i + 1)};
+  }
 
-  TextRef All() { return {storage_.data(), length_}; }
+  TextRef All() {
+    blankFrom_ = length_;
+    return {storage_.data(), length_};
+  }
   std::string_view view() const { return {storage_.data(), static_cast<std::size_t>(length_)}; }
 
   // The character at position i.
-  char At(int i) const;
+  char At(int i) const {
+    CheckBounds(i, i);
+    return storage_[static_cast<std::size_t>(i - 1)];
+  }
+
+  // Stores `text` from position 1, cut to the field, and blanks after it.
+  void AssignText(std::string_view text);
+
+  // A count of positions after which the field is known to hold only blanks: the
+  // length of the text last stored by AssignText, or the whole field once a view
+  // has been handed out for writing.
+  int blankFrom() const { return blankFrom_; }
 
   // Gives a line field the length max(length, minimumLength()), keeping the
   // characters it had and making new positions blank. Allocates only when the
   // field has never been that long before.
-  void SetLength(int length);
+  void SetLength(int length) {
+    if (isLine_ && length <= minimumLength_ && length_ == minimumLength_) return;
+    Resize(length);
+  }
 
  private:
   FixedText(int length, bool isLine);
+  void CheckBounds(int i, int j) const {
+    if (i < 1 || j > length_ || i > j + 1) OutsideField(i, j);
+  }
+  [[noreturn]] void OutsideField(int i, int j) const;
+  void Resize(int length);
 
   std::string storage_;
   int length_;
+  int blankFrom_;
   int minimumLength_;
   bool isLine_;
 };

@@ -59,7 +59,7 @@ void TakeFields(std::string_view data, Format format, std::span<FixedText* const
     FixedText& destination = *fields[field++];
     if (destination.isLine()) destination.SetLength(static_cast<int>(data.size()));
     std::string_view taken = data.substr(0, static_cast<std::size_t>(destination.length()));
-    Assign(destination.All(), {taken});
+    destination.AssignText(taken);
     data.remove_prefix(taken.size());
   }
 }

@@ -196,7 +196,7 @@ void LineIo::WriteDeviceRecord(Connection& connection,
   connection.writtenLast = true;
 }
 
-void LineIo::Append(Connection& connection, const char* data, std::size_t size) {
+void LineIo::AppendSlowly(Connection& connection, const char* data, std::size_t size) {
   while (size > 0) {
     if (connection.pendingCount == connection.bufferSize) Flush(connection);
     std::size_t count = std::min(size, connection.bufferSize - connection.pendingCount);

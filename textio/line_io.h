@@ -2,6 +2,7 @@
 #define TEXCHANGE_TEXTIO_LINE_IO_H_
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -45,7 +46,17 @@ class LineIo {
   bool Refill(Connection& connection);
   void WriteFileRecord(Connection& connection, std::initializer_list<std::string_view> pieces);
   void WriteDeviceRecord(Connection& connection, std::initializer_list<std::string_view> pieces);
-  void Append(Connection& connection, const char* data, std::size_t size);
+  // Puts bytes into the connection's buffer, handing it over whenever it is full
+  // and more bytes follow.
+  void Append(Connection& connection, const char* data, std::size_t size) {
+    if (size <= connection.bufferSize - connection.pendingCount) {
+      std::memcpy(connection.buffer.get() + connection.pendingCount, data, size);
+      connection.pendingCount += size;
+      return;
+    }
+    AppendSlowly(connection, data, size);
+  }
+  void AppendSlowly(Connection& connection, const char* data, std::size_t size);
   void Cut(Connection& connection);
 
   Platform& platform_;
