@@ -123,5 +123,23 @@ TEST(FixedTextDeathTest, SubstringOutsideTheFieldAborts) {
   EXPECT_DEATH(field.SetLength(20), "outside");
 }
 
+TEST(FixedTextTest, AssignTextKnowsWhereTheBlanksBegin) {
+  FixedText field(10);
+  field.AssignText("abcdefgh");
+  EXPECT_EQ(8, field.blankFrom());
+  field.AssignText("xyz");
+  EXPECT_EQ("xyz       ", field.view()) << "what the longer text left is blanked";
+  EXPECT_EQ(3, field.blankFrom());
+  field.AssignText("a longer text than the field");
+  EXPECT_EQ("a longer t", field.view());
+  EXPECT_EQ(10, field.blankFrom());
+  field.AssignText("");
+  EXPECT_EQ(std::string(10, ' '), field.view());
+  Assign(field.Sub(2, 4), {"bcd"});
+  EXPECT_EQ(4, field.blankFrom()) << "a view handed out for writing widens it";
+  field.All();
+  EXPECT_EQ(10, field.blankFrom());
+}
+
 }  // namespace
 }  // namespace textio

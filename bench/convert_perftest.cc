@@ -1,0 +1,109 @@
+// Microbenchmarks of conversion and splitting, in nanoseconds per line.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "convert/convert_line.h"
+#include "convert/line_splitter.h"
+#include "convert/replacement_table.h"
+#include "textio/platform.h"
+#include "textio/text_io.h"
+
+namespace {
+
+// A platform whose files swallow every write.
+class DiscardPlatform : public textio::Platform {
+ public:
+  bool Exists(const std::string&) override { return false; }
+  textio::PlatformError Open(const std::string&, textio::Access, bool,
+                             textio::Handle* handle) override {
+    *handle = 3;
+    return 0;
+  }
+  textio::PlatformError OpenDevice(textio::Device, textio::Access, textio::Handle*) override {
+    return 2;
+  }
+  textio::Transfer Read(textio::Handle, char*, std::size_t) override { return {0, 0}; }
+  textio::Transfer Write(textio::Handle, const char*, std::size_t size) override {
+    return {size, 0};
+  }
+  textio::PlatformError Truncate(textio::Handle, std::int64_t) override { return 0; }
+  textio::PlatformError Close(textio::Handle) override { return 0; }
+  textio::Handle StandardInput() override { return 0; }
+  textio::Handle StandardOutput() override { return 1; }
+  textio::Handle StandardError() override { return 2; }
+  bool IsTerminal(textio::Handle) override { return false; }
+  const std::vector<std::string>& Arguments() override { return arguments_; }
+
+ private:
+  std::vector<std::string> arguments_;
+};
+
+convert::ReplacementTable Latin1Table() {
+  convert::ReplacementTable table;
+  const char configured[] = "\xe4\xf6\xfc\xdf\xc4\xd6\xdc";
+  for (int i = 1; i <= convert::kEntryCount; ++i) {
+    textio::Assign(table.entry(i).configured.All(), {std::string_view(&configured[i - 1], 1)});
+  }
+  return table;
+}
+
+// A line of about `length` characters; every `umlautEvery`th word holds an umlaut.
+std::string MakeLine(int length, int umlautEvery) {
+  std::string line;
+  for (int word = 0; static_cast<int>(line.size()) < length; ++word) {
+    line += umlautEvery > 0 && word % umlautEvery == 0 ? "Gr\xf6\xdf"
+                                                         "e"
+                                                       : "Zeile";
+    line += ' ';
+  }
+  line.resize(static_cast<std::size_t>(length));
+  return line;
+}
+
+void PrepareLine(convert::LineState& line, const std::string& record) {
+  convert::BlankFill(line);
+  line.sourceLine.SetLength(static_cast<int>(record.size()));
+  line.sourceLine.AssignText(record);
+}
+
+void BM_ConvertLine(benchmark::State& state) {
+  const convert::CharacterMap map(Latin1Table());
+  std::string record = MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  convert::LineState line;
+  for (auto _ : state) {
+    PrepareLine(line, record);
+    convert::ConvertLine(map, line);
+    benchmark::DoNotOptimize(line.lastNonBlank);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ConvertAndSplit(benchmark::State& state) {
+  const convert::CharacterMap map(Latin1Table());
+  std::string record = MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  DiscardPlatform platform;
+  textio::TextIo io(platform);
+  io.Run([&] {
+    io.Open(convert::kOutputChannel, "out.txc");
+    convert::LineState line;
+    for (auto _ : state) {
+      PrepareLine(line, record);
+      convert::ConvertLine(map, line);
+      convert::WriteConvertedLine(io, line, 1);
+    }
+    io.Close(convert::kOutputChannel);
+  });
+  state.SetItemsProcessed(state.iterations());
+}
+
+// {line length, an umlaut in every nth word (0: none)}
+#define LINES ArgsProduct({{12, 50, 75, 300}, {0, 3}})->ArgNames({"length", "umlautEvery"})
+
+BENCHMARK(BM_ConvertLine)->LINES;
+BENCHMARK(BM_ConvertAndSplit)->LINES;
+
+}  // namespace
+
+BENCHMARK_MAIN();
