@@ -112,8 +112,16 @@ bool ChannelTable::IsConnected(std::int16_t channel) const {
 }
 
 ChannelTable::Entry* ChannelTable::Find(std::int16_t channel) {
+  // Transfers come in runs on one or two channels: try the last two found first.
+  for (Entry* recent : recent_) {
+    if (recent->connection != nullptr && recent->channel == channel) return recent;
+  }
   for (Entry& entry : entries_) {
-    if (entry.connection != nullptr && entry.channel == channel) return &entry;
+    if (entry.connection != nullptr && entry.channel == channel) {
+      recent_[1] = recent_[0];
+      recent_[0] = &entry;
+      return &entry;
+    }
   }
   return nullptr;
 }

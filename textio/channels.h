@@ -120,6 +120,7 @@ class ChannelTable {
   Connection* consoleInput_ = nullptr;
   Connection* consoleOutput_ = nullptr;
   std::array<Entry, kChannelTableSize> entries_;
+  std::array<Entry*, 2> recent_ = {&entries_[0], &entries_[1]};
   std::size_t argumentsTaken_ = 0;
   std::string openName_;  // the name that the running open shows in a report
 };
