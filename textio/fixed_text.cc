@@ -37,7 +37,7 @@ void FixedText::Resize(int length) {
 
 void FixedText::AssignText(std::string_view text) {
   std::size_t count = std::min(text.size(), static_cast<std::size_t>(length_));
-  std::memcpy(storage_.data(), text.data(), count);
+  if (count > 0) std::memcpy(storage_.data(), text.data(), count);
   // Positions from blankFrom_ on are blank already.
   auto end = static_cast<std::size_t>(blankFrom_);
   if (end > count) std::memset(storage_.data() + count, kBlank, end - count);

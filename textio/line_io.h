@@ -50,6 +50,7 @@ class LineIo {
   // and more bytes follow.
   void Append(Connection& connection, const char* data, std::size_t size) {
     if (size <= connection.bufferSize - connection.pendingCount) {
+      if (size == 0) return;  // an empty piece may have no storage at all
       std::memcpy(connection.buffer.get() + connection.pendingCount, data, size);
       connection.pendingCount += size;
       return;
