@@ -8,7 +8,8 @@ namespace tests {
 
 // What a finished process left.
 struct Outcome {
-  int status = -1;  // exit status; -1 when it did not exit normally
+  int status = -1;   // exit status; -1 when it did not exit normally
+  long peakKiB = 0;  // the largest resident set of the process
   std::string output;
   std::string errors;
 };
@@ -29,6 +30,8 @@ struct Launch {
   Console console = Console::kPipes;
   bool closeInput = false;
   bool closeOutput = false;
+  // Standard output is a pipe whose reader has gone before the program starts.
+  bool outputReaderGone = false;
 };
 
 Outcome RunProgram(const Launch& launch);

@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -122,6 +123,10 @@ Outcome RunProgram(const Launch& launch) {
   close(input[0]);
   close(output[1]);
   close(errors[1]);
+  if (launch.outputReaderGone) {
+    close(output[0]);
+    output[0] = -1;
+  }
   int status = 0;
   if (terminal >= 0) {
     close(input[1]);
@@ -160,6 +165,8 @@ Outcome RunProgram(const Launch& launch) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
     }
+    rusage usage;
+    if (getrusage(RUSAGE_CHILDREN, &usage) == 0) outcome.peakKiB = usage.ru_maxrss;
     close(slave);
     close(terminal);
     if (errors[0] >= 0) close(errors[0]);
@@ -168,7 +175,9 @@ Outcome RunProgram(const Launch& launch) {
   }
   signal(SIGPIPE, SIG_IGN);
   Exchange(input[1], launch.input, output[0], &outcome.output, errors[0], &outcome.errors);
-  Check(waitpid(child, &status, 0) == child, "waitpid");
+  rusage usage;
+  Check(wait4(child, &status, 0, &usage) == child, "wait4");
+  outcome.peakKiB = usage.ru_maxrss;
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
 }

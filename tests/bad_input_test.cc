@@ -1,0 +1,95 @@
+// Input that is not what a LaTeX source should be: binary bytes, odd line ends, a
+// line of 100 MB, names beyond ASCII.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "tests/process.h"
+#include "tests/screen.h"
+
+namespace tests {
+namespace {
+
+class BadInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { folder.Write("kolvane.cfg", kLatin1Configuration); }
+
+  // Converts `contents` as in.tex and returns in.txc.
+  std::string Convert(const std::string& contents) {
+    folder.Write("in.tex", contents);
+    Outcome outcome = RunProgram({TEXCHANGE_BINARY, folder.path(), "in\nn\n", {}});
+    EXPECT_EQ(0, outcome.status);
+    EXPECT_EQ("", outcome.errors);
+    return folder.Read("in.txc");
+  }
+
+  ScratchFolder folder;
+};
+
+TEST_F(BadInputTest, ControlBytesAndLineEnds) {
+  struct Case {
+    std::string contents;
+    std::string output;
+  };
+  const Case cases[] = {
+      {std::string("a\0b\r\n\x1a\x1a", 7), std::string("a\0b\r\n", 5)},
+      {"x\x1ay\r\n\x1a", "x\x1ay\r\n"},
+      {std::string("end\r\n\0\0\0", 8), "end\r\n"},
+      {"one\rtwo\rthree\r", "one\r\n"},
+      {"\r\n\r\n", "\r\n\r\n"},
+      {"last line without an end", "last line without an end\r\n"},
+      {"\xe4\x1a", "{\\\"a}\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.output, Convert(c.contents));
+}
+
+TEST_F(BadInputTest, RandomBytes) {
+  std::mt19937 random(7);
+  std::string contents;
+  for (int i = 0; i < 200000; ++i) contents.push_back(static_cast<char>(random() % 256));
+  std::string output = Convert(contents);
+  ASSERT_FALSE(output.empty());
+  EXPECT_EQ("\r\n", output.substr(output.size() - 2));
+  // Every configured byte was replaced, and the converted text holds the rest.
+  for (char c : {'\xe4', '\xf6', '\xfc', '\xdf', '\xc4', '\xd6', '\xdc'}) {
+    EXPECT_EQ(std::string::npos, output.find(c));
+  }
+}
+
+TEST_F(BadInputTest, OneLineOf100Megabytes) {
+  const std::size_t size = 100u << 20;
+  {
+    std::string contents(size, 'x');
+    for (std::size_t at = 3; at < size; at += 7) contents[at] = '\xdf';
+    folder.Write("in.tex", contents);
+  }
+  Outcome outcome = RunProgram({TEXCHANGE_BINARY, folder.path(), "in\nn\n", {}});
+  EXPECT_EQ(0, outcome.status);
+  EXPECT_EQ("", outcome.errors);
+  // The line and its conversion are held once each, with room for every position
+  // replaced: memory follows the line, by a fixed factor.
+  EXPECT_LT(outcome.peakKiB, 10 * static_cast<long>(size >> 10)) << outcome.peakKiB << " KiB";
+  std::string output = folder.Read("in.txc");
+  std::size_t replacements = (size - 3 + 6) / 7;
+  std::size_t converted = size + 4 * replacements;
+  // No blank anywhere: the budget runs out in the first piece, the second takes the
+  // rest of the text, and a piece of blanks ends the line.
+  EXPECT_EQ(converted + 59 + 3 * 2, output.size());
+  EXPECT_EQ("xxx{\\ss}xxx", output.substr(0, 11));
+}
+
+TEST_F(BadInputTest, NamesBeyondAscii) {
+  std::string name =
+      "Gr\xf6\xdf"
+      "e \xe9t\xe9";
+  folder.Write(name + ".tex", "\xfc\r\n");
+  Outcome outcome = RunProgram({TEXCHANGE_BINARY, folder.path(), name + "\nn\n", {}});
+  EXPECT_EQ(0, outcome.status);
+  EXPECT_EQ("{\\\"u}\r\n", folder.Read(name + ".txc"));
+  EXPECT_NE(std::string::npos, outcome.output.find("Output is " + name + ".txc"));
+}
+
+}  // namespace
+}  // namespace tests
