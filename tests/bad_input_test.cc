@@ -19,7 +19,7 @@ class BadInputTest : public ::testing::Test {
   // Converts `contents` as in.tex and returns in.txc.
   std::string Convert(const std::string& contents) {
     folder.Write("in.tex", contents);
-    Outcome outcome = RunProgram({TEXCHANGE_BINARY, folder.path(), "in\nn\n", {}});
+    Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "in\nn\n", {}});
     EXPECT_EQ(0, outcome.status);
     EXPECT_EQ("", outcome.errors);
     return folder.Read("in.txc");
@@ -65,7 +65,7 @@ TEST_F(BadInputTest, OneLineOf100Megabytes) {
     for (std::size_t at = 3; at < size; at += 7) contents[at] = '\xdf';
     folder.Write("in.tex", contents);
   }
-  Outcome outcome = RunProgram({TEXCHANGE_BINARY, folder.path(), "in\nn\n", {}});
+  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "in\nn\n", {}});
   EXPECT_EQ(0, outcome.status);
   EXPECT_EQ("", outcome.errors);
   // The line and its conversion are held once each, with room for every position
@@ -85,7 +85,7 @@ TEST_F(BadInputTest, NamesBeyondAscii) {
       "Gr\xf6\xdf"
       "e \xe9t\xe9";
   folder.Write(name + ".tex", "\xfc\r\n");
-  Outcome outcome = RunProgram({TEXCHANGE_BINARY, folder.path(), name + "\nn\n", {}});
+  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), name + "\nn\n", {}});
   EXPECT_EQ(0, outcome.status);
   EXPECT_EQ("{\\\"u}\r\n", folder.Read(name + ".txc"));
   EXPECT_NE(std::string::npos, outcome.output.find("Output is " + name + ".txc"));

@@ -36,6 +36,11 @@ struct Launch {
 
 Outcome RunProgram(const Launch& launch);
 
+// The program the whole-program tests run: $TEXCHANGE_PROGRAM when it is set (a
+// wrapper that runs another build, such as the Windows one under wine), otherwise
+// the texchange of this build.
+std::string ProgramUnderTest();
+
 // A new empty folder under the system's temporary folder; removed with its files
 // when the object goes.
 class ScratchFolder {

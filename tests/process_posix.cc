@@ -69,6 +69,11 @@ void Exchange(int inputFd, const std::string& input, int outputFd, std::string* 
 
 }  // namespace
 
+std::string ProgramUnderTest() {
+  const char* program = std::getenv("TEXCHANGE_PROGRAM");
+  return program != nullptr && *program != '\0' ? program : TEXCHANGE_BINARY;
+}
+
 Outcome RunProgram(const Launch& launch) {
   Outcome outcome;
   int input[2], output[2], errors[2];

@@ -18,7 +18,7 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override { folder.Write("kolvane.cfg", kLatin1Configuration); }
 
   Outcome Run(const std::string& input) {
-    return RunProgram({TEXCHANGE_BINARY, folder.path(), input, {}, Console::kPipes});
+    return RunProgram({ProgramUnderTest(), folder.path(), input, {}, Console::kPipes});
   }
 
   ScratchFolder folder;
@@ -49,7 +49,7 @@ TEST_F(ProgramTest, AnswersThatEndTheRun) {
     ScratchFolder scratch;
     scratch.Write("kolvane.cfg", kLatin1Configuration);
     Outcome outcome =
-        RunProgram({TEXCHANGE_BINARY, scratch.path(), "a\n" + answer + "\nb\nn\n", {}});
+        RunProgram({ProgramUnderTest(), scratch.path(), "a\n" + answer + "\nb\nn\n", {}});
     EXPECT_EQ(0, outcome.status) << "'" << answer << "'";
     EXPECT_EQ(Opening() + Pass("a.txc") + "\r\n", outcome.output);
     EXPECT_EQ((Names{"a.tex", "a.txc", "kolvane.cfg"}), scratch.Names());
@@ -85,14 +85,14 @@ TEST_F(ProgramTest, NamesOf78And79Characters) {
 
 TEST_F(ProgramTest, MissingConfiguration) {
   ScratchFolder empty;
-  Outcome outcome = RunProgram({TEXCHANGE_BINARY, empty.path(), "a\nn\n", {}});
+  Outcome outcome = RunProgram({ProgramUnderTest(), empty.path(), "a\nn\n", {}});
   EXPECT_EQ(1, outcome.status);
   EXPECT_EQ(Banner() + "\r\n", outcome.output);
   EXPECT_EQ(Report("F6501: READ(kolvane.cfg)\r\n- end of file encountered"), outcome.errors);
   EXPECT_EQ(Names{"kolvane.cfg"}, empty.Names());
   EXPECT_EQ("", empty.Read("kolvane.cfg"));
 
-  Outcome again = RunProgram({TEXCHANGE_BINARY, empty.path(), "a\nn\n", {}});
+  Outcome again = RunProgram({ProgramUnderTest(), empty.path(), "a\nn\n", {}});
   EXPECT_EQ(outcome.errors, again.errors);
 }
 
@@ -203,7 +203,7 @@ TEST_F(ProgramTest, TheConsoleAsInputAndOutput) {
 }
 
 TEST_F(ProgramTest, StandardOutputClosed) {
-  Launch launch{TEXCHANGE_BINARY, folder.path(), "a\nn\n", {}};
+  Launch launch{ProgramUnderTest(), folder.path(), "a\nn\n", {}};
   launch.closeOutput = true;
   Outcome outcome = RunProgram(launch);
   EXPECT_EQ(1, outcome.status);
@@ -211,7 +211,7 @@ TEST_F(ProgramTest, StandardOutputClosed) {
 }
 
 TEST_F(ProgramTest, StandardInputClosed) {
-  Launch launch{TEXCHANGE_BINARY, folder.path(), "", {}};
+  Launch launch{ProgramUnderTest(), folder.path(), "", {}};
   launch.closeInput = true;
   Outcome outcome = RunProgram(launch);
   EXPECT_EQ(1, outcome.status);

@@ -54,7 +54,7 @@ TEST(RealFaultTest, DiskFull) {
   std::fputs(kLatin1Configuration, file);
   std::fclose(file);
 
-  Outcome outcome = RunProgram({TEXCHANGE_BINARY, disk, "big\nn\n", {}});
+  Outcome outcome = RunProgram({ProgramUnderTest(), disk, "big\nn\n", {}});
   std::string written;
   if (std::FILE* out = std::fopen((disk + "/big.txc").c_str(), "rb")) {
     char buffer[4096];
@@ -89,7 +89,7 @@ TEST(RealFaultTest, ReadOnlyOutputFile) {
       RunProgram({"/usr/bin/setpriv",
                   folder.path(),
                   "ro\nn\n",
-                  {"--reuid=65534", "--regid=65534", "--clear-groups", TEXCHANGE_BINARY}});
+                  {"--reuid=65534", "--regid=65534", "--clear-groups", ProgramUnderTest()}});
   EXPECT_EQ(1, outcome.status);
   EXPECT_EQ(Report("F6421: WRITE(ro.txc)\r\n- write refused"), outcome.errors);
   EXPECT_EQ("kept\r\n", folder.Read("ro.txc"));
@@ -99,7 +99,7 @@ TEST(RealFaultTest, AFolderWithTheInputFilesName) {
   ScratchFolder folder;
   folder.Write("kolvane.cfg", kLatin1Configuration);
   std::filesystem::create_directory(folder.path() + "/d.tex");
-  Outcome outcome = RunProgram({TEXCHANGE_BINARY, folder.path(), "d\nn\n", {}});
+  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "d\nn\n", {}});
   EXPECT_EQ(1, outcome.status);
   EXPECT_EQ(Report("F6414: OPEN(d.tex)\r\n- access to the file refused"), outcome.errors);
   EXPECT_FALSE(folder.Exists("d.txc"));
@@ -108,7 +108,7 @@ TEST(RealFaultTest, AFolderWithTheInputFilesName) {
 TEST(RealFaultTest, AFolderWithTheConfigurationsName) {
   ScratchFolder folder;
   std::filesystem::create_directory(folder.path() + "/kolvane.cfg");
-  Outcome outcome = RunProgram({TEXCHANGE_BINARY, folder.path(), "a\nn\n", {}});
+  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "a\nn\n", {}});
   EXPECT_EQ(1, outcome.status);
   EXPECT_EQ(Banner() + "\r\n", outcome.output);
   EXPECT_EQ(Report("F6414: OPEN(kolvane.cfg)\r\n- access to the file refused"), outcome.errors);
@@ -117,7 +117,7 @@ TEST(RealFaultTest, AFolderWithTheConfigurationsName) {
 TEST(RealFaultTest, AMissingFolderInTheName) {
   ScratchFolder folder;
   folder.Write("kolvane.cfg", kLatin1Configuration);
-  Outcome outcome = RunProgram({TEXCHANGE_BINARY, folder.path(), "no/such\nn\n", {}});
+  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "no/such\nn\n", {}});
   EXPECT_EQ(1, outcome.status);
   EXPECT_EQ(Report("F6416: OPEN(no/such.tex)\r\n- file or path not found"), outcome.errors);
 }
@@ -126,7 +126,7 @@ TEST(RealFaultTest, StandardOutputWhoseReaderHasGone) {
   ScratchFolder folder;
   folder.Write("kolvane.cfg", kLatin1Configuration);
   folder.Write("a.tex", SourceLines(50));
-  Launch launch{TEXCHANGE_BINARY, folder.path(), "a\nn\n", {}};
+  Launch launch{ProgramUnderTest(), folder.path(), "a\nn\n", {}};
   launch.outputReaderGone = true;
   Outcome outcome = RunProgram(launch);
   EXPECT_EQ(1, outcome.status);

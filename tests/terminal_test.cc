@@ -16,7 +16,7 @@ TEST(TerminalTest, LineEndsAroundConsoleReads) {
   folder.Write("a.tex", "\xe4\r\n");
   folder.Write("b.tex", "\xfc\r\n");
   Outcome outcome =
-      RunProgram({TEXCHANGE_BINARY, folder.path(), "a\ny\nb\nn\n", {}, Console::kTerminal});
+      RunProgram({ProgramUnderTest(), folder.path(), "a\ny\nb\nn\n", {}, Console::kTerminal});
   EXPECT_EQ(0, outcome.status);
   // A read ends the prompt's line; what follows a read starts without a line end,
   // and the run ends after the last answer with nothing more.
@@ -36,7 +36,7 @@ TEST(TerminalTest, TypedLineLength) {
     folder.Write("kolvane.cfg", kLatin1Configuration);
     std::string name(static_cast<std::size_t>(length), 'n');
     Outcome outcome =
-        RunProgram({TEXCHANGE_BINARY, folder.path(), name + "\nn\n", {}, Console::kTerminal});
+        RunProgram({ProgramUnderTest(), folder.path(), name + "\nn\n", {}, Console::kTerminal});
     if (length == 130) {
       EXPECT_EQ(1, outcome.status) << "a name this long conflicts";
       EXPECT_EQ(Report("F6413: OPEN(" + name.substr(0, 81) +
@@ -54,7 +54,7 @@ TEST(TerminalTest, EndOfInputTypedAtThePrompt) {
   ScratchFolder folder;
   folder.Write("kolvane.cfg", kLatin1Configuration);
   Outcome outcome =
-      RunProgram({TEXCHANGE_BINARY, folder.path(), "name\x1a\n", {}, Console::kTerminal});
+      RunProgram({ProgramUnderTest(), folder.path(), "name\x1a\n", {}, Console::kTerminal});
   EXPECT_EQ(1, outcome.status);
   EXPECT_EQ(Report("F6501: READ(CON)\r\n- end of file encountered"), outcome.errors);
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ class Platform {
   // The command-line arguments after the program name.
   virtual const std::vector<std::string>& Arguments() = 0;
 };
+
+// The platform of the system the program runs on, given the program's arguments.
+// Making it also makes writes to a closed pipe fail with an error instead of
+// ending the process.
+std::unique_ptr<Platform> SystemPlatform(int argc, char** argv);
 
 }  // namespace textio
 

@@ -1,11 +1,11 @@
-#include "textio/platform_posix.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "textio/platform.h"
 
 namespace textio {
 namespace {
@@ -34,6 +34,28 @@ PlatformError OpenPath(const char* path, int flags, Handle* handle) {
   *handle = fd;
   return 0;
 }
+
+// The platform on POSIX file descriptors.
+class PosixPlatform : public Platform {
+ public:
+  PosixPlatform(int argc, char** argv);
+
+  bool Exists(const std::string& name) override;
+  PlatformError Open(const std::string& name, Access access, bool create, Handle* handle) override;
+  PlatformError OpenDevice(Device device, Access access, Handle* handle) override;
+  Transfer Read(Handle handle, char* buffer, std::size_t size) override;
+  Transfer Write(Handle handle, const char* data, std::size_t size) override;
+  PlatformError Truncate(Handle handle, std::int64_t length) override;
+  PlatformError Close(Handle handle) override;
+  Handle StandardInput() override;
+  Handle StandardOutput() override;
+  Handle StandardError() override;
+  bool IsTerminal(Handle handle) override;
+  const std::vector<std::string>& Arguments() override;
+
+ private:
+  std::vector<std::string> arguments_;
+};
 
 }  // namespace
 
@@ -98,5 +120,9 @@ Handle PosixPlatform::StandardError() { return STDERR_FILENO; }
 bool PosixPlatform::IsTerminal(Handle handle) { return ::isatty(handle) == 1; }
 
 const std::vector<std::string>& PosixPlatform::Arguments() { return arguments_; }
+
+std::unique_ptr<Platform> SystemPlatform(int argc, char** argv) {
+  return std::make_unique<PosixPlatform>(argc, argv);
+}
 
 }  // namespace textio

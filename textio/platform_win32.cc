@@ -1,0 +1,173 @@
+#include <windows.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "textio/platform.h"
+
+namespace textio {
+namespace {
+
+// The errno value for the last error of a Windows call.
+PlatformError LastError() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_BAD_PATHNAME:
+      return EINVAL;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    default:
+      return EIO;
+  }
+}
+
+DWORD DesiredAccess(Access access) {
+  switch (access) {
+    case Access::kReadWrite:
+      return GENERIC_READ | GENERIC_WRITE;
+    case Access::kReadOnly:
+      return GENERIC_READ;
+    case Access::kWriteOnly:
+      return GENERIC_WRITE;
+  }
+  return GENERIC_READ;
+}
+
+// The platform on the Windows API. Handles are small numbers standing for the
+// Windows handles this object keeps.
+class Win32Platform : public Platform {
+ public:
+  Win32Platform(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+    handles_ = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                GetStdHandle(STD_ERROR_HANDLE)};
+  }
+
+  bool Exists(const std::string& name) override {
+    return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  PlatformError Open(const std::string& name, Access access, bool create, Handle* handle) override {
+    return OpenPath(name.c_str(), access, create ? CREATE_NEW : OPEN_EXISTING, handle);
+  }
+
+  PlatformError OpenDevice(Device device, Access access, Handle* handle) override {
+    switch (device) {
+      case Device::kNull:
+        return OpenPath("NUL", access, OPEN_EXISTING, handle);
+      case Device::kSerial:
+        return OpenPath("COM1", access, OPEN_EXISTING, handle);
+      case Device::kPrinter:
+        return OpenPath("PRN", Access::kWriteOnly, OPEN_EXISTING, handle);
+    }
+    return EINVAL;
+  }
+
+  Transfer Read(Handle handle, char* buffer, std::size_t size) override {
+    DWORD count = 0;
+    if (!ReadFile(Get(handle), buffer, static_cast<DWORD>(size), &count, nullptr)) {
+      PlatformError error = LastError();
+      // A pipe whose writer has gone has simply come to its end.
+      if (error == EPIPE || GetLastError() == ERROR_HANDLE_EOF) return {0, 0};
+      return {0, error};
+    }
+    return {count, 0};
+  }
+
+  Transfer Write(Handle handle, const char* data, std::size_t size) override {
+    DWORD count = 0;
+    if (!WriteFile(Get(handle), data, static_cast<DWORD>(size), &count, nullptr)) {
+      return {0, LastError()};
+    }
+    return {count, 0};
+  }
+
+  PlatformError Truncate(Handle handle, std::int64_t length) override {
+    LARGE_INTEGER position;
+    position.QuadPart = length;
+    if (!SetFilePointerEx(Get(handle), position, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(Get(handle))) {
+      return LastError();
+    }
+    return 0;
+  }
+
+  PlatformError Close(Handle handle) override {
+    HANDLE closing = Get(handle);
+    handles_[static_cast<std::size_t>(handle)] = INVALID_HANDLE_VALUE;
+    return CloseHandle(closing) ? 0 : LastError();
+  }
+
+  Handle StandardInput() override { return 0; }
+  Handle StandardOutput() override { return 1; }
+  Handle StandardError() override { return 2; }
+
+  bool IsTerminal(Handle handle) override {
+    DWORD mode = 0;
+    return GetConsoleMode(Get(handle), &mode) != 0;
+  }
+
+  const std::vector<std::string>& Arguments() override { return arguments_; }
+
+ private:
+  HANDLE Get(Handle handle) const {
+    if (handle < 0 || static_cast<std::size_t>(handle) >= handles_.size()) {
+      return INVALID_HANDLE_VALUE;
+    }
+    return handles_[static_cast<std::size_t>(handle)];
+  }
+
+  PlatformError OpenPath(const char* path, Access access, DWORD disposition, Handle* handle) {
+    HANDLE opened = CreateFileA(path, DesiredAccess(access), FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return LastError();
+    for (std::size_t i = 3; i < handles_.size(); ++i) {
+      if (handles_[i] == INVALID_HANDLE_VALUE) {
+        handles_[i] = opened;
+        *handle = static_cast<Handle>(i);
+        return 0;
+      }
+    }
+    handles_.push_back(opened);
+    *handle = static_cast<Handle>(handles_.size() - 1);
+    return 0;
+  }
+
+  std::vector<std::string> arguments_;
+  std::vector<HANDLE> handles_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> SystemPlatform(int argc, char** argv) {
+  return std::make_unique<Win32Platform>(argc, argv);
+}
+
+}  // namespace textio
