@@ -104,13 +104,6 @@ void ChannelTable::StartChannels() {
   }
 }
 
-bool ChannelTable::IsConnected(std::int16_t channel) const {
-  for (const Entry& entry : entries_) {
-    if (entry.connection != nullptr && entry.channel == channel) return true;
-  }
-  return false;
-}
-
 ChannelTable::Entry* ChannelTable::Find(std::int16_t channel) {
   // Transfers come in runs on one or two channels: try the last two found first.
   for (Entry* recent : recent_) {

@@ -65,7 +65,6 @@ struct Connection {
   // A file channel's last transfer was a write (a new file counts as written).
   // For a device, whether the last record shown still waits for its line end.
   bool writtenLast = false;
-  bool endOfFile = false;
 };
 
 class LineIo;
@@ -96,10 +95,6 @@ class ChannelTable {
   // The connection that a transfer in `direction` on `channel` uses. The channel
   // must be the console or connected.
   Connection& Resolve(Channel channel, Direction direction);
-
-  bool IsConnected(std::int16_t channel) const;
-  Connection& consoleInput() { return *consoleInput_; }
-  Connection& consoleOutput() { return *consoleOutput_; }
 
  private:
   struct Entry {

@@ -137,10 +137,7 @@ FailureCause WriteFailureCause(PlatformError error) {
   }
 }
 
-void FailureBoundary::Raise(FailureCause cause) {
-  if (cause == FailureCause::kEndOfFile) endOfFileMet_ = true;
-  throw Failure{cause};
-}
+void FailureBoundary::Raise(FailureCause cause) { throw Failure{cause}; }
 
 std::string FailureBoundary::Report(const Failure& failure) const {
   return FailureReport(failure.cause, currentKind_, *currentName_);

@@ -56,15 +56,12 @@ class FailureBoundary {
  public:
   // Starts an operation of `kind` on the connection called `name`, which must stay
   // unchanged until the operation ends or SetName replaces it.
-  void Begin(OperationKind kind, const std::string& name, bool hasEndBranch = false) {
+  void Begin(OperationKind kind, const std::string& name) {
     currentKind_ = kind;
     currentName_ = &name;
-    hasEndBranch_ = hasEndBranch;
-    endOfFileMet_ = false;
   }
 
-  // Makes the report show a copy of `name`: for an open, once it has prepared the
-  // name, and for a connection that is about to go.
+  // Makes the report show a copy of `name`, for a connection that is about to go.
   void SetName(std::string_view name) {
     ownName_.assign(name);
     currentName_ = &ownName_;
@@ -78,15 +75,11 @@ class FailureBoundary {
 
   OperationKind currentKind() const { return currentKind_; }
   const std::string& currentName() const { return *currentName_; }
-  bool hasEndBranch() const { return hasEndBranch_; }
-  bool endOfFileMet() const { return endOfFileMet_; }
 
  private:
   OperationKind currentKind_ = OperationKind::kNone;
   std::string ownName_;
   const std::string* currentName_ = &ownName_;
-  bool hasEndBranch_ = false;
-  bool endOfFileMet_ = false;
 };
 
 }  // namespace textio

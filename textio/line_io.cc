@@ -43,10 +43,8 @@ struct LineTail {
 
 bool LineIo::NextLine(Connection& connection, std::string& data, std::size_t limit) {
   data.clear();
-  bool found = connection.terminal ? NextTypedLine(connection, data, limit)
-                                   : NextFileLine(connection, data, limit);
-  if (!found) connection.endOfFile = true;
-  return found;
+  return connection.terminal ? NextTypedLine(connection, data, limit)
+                             : NextFileLine(connection, data, limit);
 }
 
 bool LineIo::NextFileLine(Connection& connection, std::string& data, std::size_t limit) {

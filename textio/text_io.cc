@@ -73,7 +73,7 @@ void TextIo::WriteLine(Channel channel, std::initializer_list<std::string_view> 
 int TextIo::Read(Channel channel, Format format, std::initializer_list<FixedText*> fields,
                  bool hasEndBranch) {
   Connection& connection = channels_.Resolve(channel, Direction::kRead);
-  boundary_.Begin(OperationKind::kRead, connection.name, hasEndBranch);
+  boundary_.Begin(OperationKind::kRead, connection.name);
   std::span<FixedText* const> destination(fields.begin(), fields.size());
   if (!lineIo_.NextLine(connection, record_, RecordDemand(format, destination))) {
     if (hasEndBranch) return -1;

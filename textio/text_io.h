@@ -41,8 +41,6 @@ class TextIo {
   int Read(Channel channel, Format format, std::initializer_list<FixedText*> fields,
            bool hasEndBranch = false);
 
-  ChannelTable& channels() { return channels_; }
-
  private:
   int EndProgram(int status);
   void Report(const Failure& failure);
