@@ -180,14 +180,11 @@ std::unique_ptr<Connection> ChannelTable::Connect(std::string_view name) {
 
   std::string deviceName(devicePart);
   openName_ = deviceName;
-  if (*device != DeviceName::kConsole || !EqualIgnoringCase(deviceName, kConsoleName)) {
-    for (const Entry& entry : entries_) {
-      if (entry.connection != nullptr && EqualIgnoringCase(entry.connection->name, deviceName) &&
-          *device != DeviceName::kNull) {
-        boundary_.Raise(FailureCause::kAlreadyConnected);
-      }
-    }
-  }
+  // The console is found first under its own name, and the null device may serve
+  // any number of channels.
+  bool shared = *device == DeviceName::kNull ||
+                (*device == DeviceName::kConsole && EqualIgnoringCase(deviceName, kConsoleName));
+  if (!shared) RaiseIfConnected(deviceName);
   auto connection = std::make_unique<Connection>(platform_, deviceName, ConnectionKind::kDevice,
                                                  kDeviceBufferSize);
   switch (*device) {
@@ -224,12 +221,16 @@ std::unique_ptr<Connection> ChannelTable::Connect(std::string_view name) {
   return connection;
 }
 
-std::unique_ptr<Connection> ChannelTable::ConnectFile(const std::string& name) {
+void ChannelTable::RaiseIfConnected(std::string_view name) {
   for (const Entry& entry : entries_) {
     if (entry.connection != nullptr && EqualIgnoringCase(entry.connection->name, name)) {
       boundary_.Raise(FailureCause::kAlreadyConnected);
     }
   }
+}
+
+std::unique_ptr<Connection> ChannelTable::ConnectFile(const std::string& name) {
+  RaiseIfConnected(name);
   auto connection =
       std::make_unique<Connection>(platform_, name, ConnectionKind::kFile, kFileBufferSize);
   bool create = !platform_.Exists(name);

@@ -106,6 +106,8 @@ class ChannelTable {
   std::string NameForBlankField(std::int16_t channel);
   std::unique_ptr<Connection> Connect(std::string_view name);
   std::unique_ptr<Connection> ConnectFile(const std::string& name);
+  // Raises AlreadyConnected when a connected channel bears `name`, letter case aside.
+  void RaiseIfConnected(std::string_view name);
 
   Platform& platform_;
   FailureBoundary& boundary_;
