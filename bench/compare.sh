@@ -21,6 +21,8 @@ cd "$top"
 cmake --preset default >/dev/null
 cmake --build --preset default --target texchange >/dev/null
 texchange=$top/build/convert/texchange
+floor=$work/io_floor
+g++ -O2 -std=c++20 -o "$floor" "$top/bench/io_floor.cc"
 
 mkdir -p "$work"
 cd "$work"
@@ -29,16 +31,19 @@ corpus=corpus-$size.tex
 [ -f "$corpus" ] || python3 "$top/bench/make_corpus.py" "$size" "$corpus"
 ln -sf "$corpus" bench.tex
 python3 "$top/bench/make_corpus.py" 1 small.tex
+printf 'bench\nn\n' | "$texchange" >/dev/null
+output_bytes=$(stat -c %s bench.txc)
 
 sed_script='s/\xe4/{\\"a}/g; s/\xf6/{\\"o}/g; s/\xfc/{\\"u}/g; s/\xdf/{\\ss}/g; s/\xc4/{\\"A}/g; s/\xd6/{\\"O}/g; s/\xdc/{\\"U}/g'
 declare -A commands=(
   [texchange]="printf 'bench\nn\n' | $texchange >/dev/null"
   [dd]="dd if=bench.tex of=dd.out bs=1024 2>/dev/null"
+  [floor]="$floor bench.tex floor.out $output_bytes"
   [cat]="cat bench.tex >cat.out"
   [recode]="recode -f latin1..latex <bench.tex >recode.out"
   [sed]="LC_ALL=C sed -e '$sed_script' bench.tex >sed.out"
 )
-order=(texchange dd cat recode sed)
+order=(texchange dd floor cat recode sed)
 
 declare -A times
 for ((round = 1; round <= rounds; round++)); do
@@ -53,6 +58,7 @@ done
 median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 base=$(echo "${times[texchange]}" | median)
 echo "corpus: $(stat -c %s "$corpus") bytes, $(wc -l <"$corpus") lines; $(nproc) cores; $rounds rounds"
+echo "floor: the same reads and writes as texchange ($output_bytes bytes out) in 1024-byte blocks, no conversion"
 printf '%-10s %10s %22s\n' tool "median s" "time / texchange's"
 for tool in "${order[@]}"; do
   m=$(echo "${times[$tool]}" | median)
