@@ -3,8 +3,8 @@
 
 Usage: make_corpus.py SIZE_IN_MB OUTPUT
 Words are drawn by frequency from a small vocabulary rich in umlauts and sharp s;
-line lengths run from empty to a few characters over 256, with an occasional
-paragraph on one line and an occasional word too long to split.
+line lengths run from empty to a few characters over 256 (about one line in 470),
+with an occasional URL too long to split.
 """
 import random
 import sys
@@ -44,9 +44,10 @@ def line(rng, words_source):
     if shape < 0.12:
         command = rng.choice(COMMANDS)
         return command.replace("%s", " ".join(rng.choices(WORDS, WEIGHTS, k=3)))
-    if shape < 0.125:
+    if shape < 0.122:
         return "\\url{http://example.org/" + "x" * rng.randint(90, 140) + "}"
-    target = rng.randint(260, 520) if shape < 0.14 else int(rng.gauss(62, 14))
+    # About one line in 470 is longer than 256 characters, as in real German sources.
+    target = rng.randint(257, 300) if shape < 0.1241 else int(rng.gauss(62, 14))
     words = []
     length = 0
     while length < target:
