@@ -41,6 +41,27 @@ Outcome RunProgram(const Launch& launch);
 // the texchange of this build.
 std::string ProgramUnderTest();
 
+// A small tmpfs mounted on `folder` for as long as the object lives; mounted() is
+// false, with the reason in why(), where the system does not allow it.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& folder, const std::string& size);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// Whether the tests run as root, which file permissions do not stop.
+bool RunningAsRoot();
+
 // A new empty folder under the system's temporary folder; removed with its files
 // when the object goes.
 class ScratchFolder {

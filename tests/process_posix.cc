@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -186,6 +187,17 @@ Outcome RunProgram(const Launch& launch) {
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
 }
+
+SmallDisk::SmallDisk(const std::string& folder, const std::string& size) : folder_(folder) {
+  mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+  if (!mounted_) why_ = std::strerror(errno);
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) umount(folder_.c_str());
+}
+
+bool RunningAsRoot() { return geteuid() == 0; }
 
 ScratchFolder::ScratchFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "texchange-XXXXXX").string();

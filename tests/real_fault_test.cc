@@ -2,14 +2,9 @@
 // should be, and standard streams that are gone.
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -37,13 +32,8 @@ TEST(RealFaultTest, DiskFull) {
   ScratchFolder folder;
   std::string disk = folder.path() + "/disk";
   std::filesystem::create_directory(disk);
-  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
-  }
-  struct Unmount {
-    std::string path;
-    ~Unmount() { umount(path.c_str()); }
-  } unmount{disk};
+  SmallDisk small(disk, "64k");
+  if (!small.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (" << small.why() << ")";
   const int lines = 2500;  // about 35 KB in and 110 KB out, on a disk of 64 KB
   std::string input = SourceLines(lines);
   std::FILE* file = std::fopen((disk + "/big.tex").c_str(), "wb");
@@ -74,17 +64,20 @@ TEST(RealFaultTest, DiskFull) {
 }
 
 TEST(RealFaultTest, ReadOnlyOutputFile) {
-  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) {
+  if (!RunningAsRoot() || !std::filesystem::exists("/usr/bin/setpriv")) {
     GTEST_SKIP() << "needs root and setpriv to run as an unprivileged user";
   }
   ScratchFolder folder;
   folder.Write("kolvane.cfg", kLatin1Configuration);
   folder.Write("ro.tex", "\xe4\r\n");
   folder.Write("ro.txc", "kept\r\n");
-  chmod(folder.path().c_str(), 0777);
-  chmod((folder.path() + "/kolvane.cfg").c_str(), 0644);
-  chmod((folder.path() + "/ro.tex").c_str(), 0644);
-  chmod((folder.path() + "/ro.txc").c_str(), 0444);
+  using std::filesystem::perms;
+  std::filesystem::permissions(folder.path(), perms::all);
+  std::filesystem::permissions(folder.path() + "/kolvane.cfg",
+                               perms::owner_all | perms::others_read);
+  std::filesystem::permissions(folder.path() + "/ro.tex", perms::owner_all | perms::others_read);
+  std::filesystem::permissions(folder.path() + "/ro.txc",
+                               perms::owner_read | perms::group_read | perms::others_read);
   Outcome outcome =
       RunProgram({"/usr/bin/setpriv",
                   folder.path(),
