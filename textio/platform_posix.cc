@@ -80,8 +80,13 @@ PlatformError PosixPlatform::OpenDevice(Device device, Access access, Handle* ha
   switch (device) {
     case Device::kNull:
       return OpenPath("/dev/null", OpenFlags(access), handle);
-    case Device::kSerial:
-      return OpenPath("/dev/ttyS0", OpenFlags(access) | O_NOCTTY, handle);
+    case Device::kSerial: {
+      // Opened without waiting for a carrier, then switched back to blocking transfers.
+      PlatformError error =
+          OpenPath("/dev/ttyS0", OpenFlags(access) | O_NOCTTY | O_NONBLOCK, handle);
+      if (error == 0) ::fcntl(*handle, F_SETFL, ::fcntl(*handle, F_GETFL) & ~O_NONBLOCK);
+      return error;
+    }
     case Device::kPrinter:
       return OpenPath("/dev/lp0", O_WRONLY | O_NOCTTY, handle);
   }
