@@ -202,20 +202,24 @@ TEST_F(ProgramTest, TheConsoleAsInputAndOutput) {
   EXPECT_EQ(Names{"kolvane.cfg"}, folder.Names());
 }
 
-TEST_F(ProgramTest, StandardOutputClosed) {
-  Launch launch{ProgramUnderTest(), folder.path(), "a\nn\n", {}};
-  launch.closeOutput = true;
-  Outcome outcome = RunProgram(launch);
-  EXPECT_EQ(1, outcome.status);
-  EXPECT_EQ(Report("F6421: WRITE(CON)\r\n- write refused"), outcome.errors);
-}
-
-TEST_F(ProgramTest, StandardInputClosed) {
-  Launch launch{ProgramUnderTest(), folder.path(), "", {}};
-  launch.closeInput = true;
-  Outcome outcome = RunProgram(launch);
-  EXPECT_EQ(1, outcome.status);
-  EXPECT_EQ(Report("F6500: READ(CON)\r\n- error while reading"), outcome.errors);
+TEST_F(ProgramTest, ClosedStandardStreams) {
+  struct Case {
+    bool closeInput;
+    bool closeOutput;
+    std::string report;
+  };
+  const Case cases[] = {
+      {false, true, "F6421: WRITE(CON)\r\n- write refused"},
+      {true, false, "F6500: READ(CON)\r\n- error while reading"},
+  };
+  for (const Case& c : cases) {
+    Launch launch{ProgramUnderTest(), folder.path(), c.closeInput ? "" : "a\nn\n", {}};
+    launch.closeInput = c.closeInput;
+    launch.closeOutput = c.closeOutput;
+    Outcome outcome = RunProgram(launch);
+    EXPECT_EQ(1, outcome.status) << c.report;
+    EXPECT_EQ(Report(c.report), outcome.errors);
+  }
 }
 
 }  // namespace
