@@ -68,11 +68,7 @@ void WritePiece(textio::TextIo& io, const textio::FixedText& convertedLine, std:
   std::string_view inside =
       first <= lastInside ? convertedLine.View(first, lastInside) : std::string_view();
   std::int32_t blanks = state.breakPos - std::max(lastInside, first - 1);
-  if (blanks == 0) {
-    io.WriteLine(kOutputChannel, {inside});
-  } else {
-    io.WriteLine(kOutputChannel, {inside, kBlanks.substr(0, static_cast<std::size_t>(blanks))});
-  }
+  io.WriteLine(kOutputChannel, {inside, kBlanks.substr(0, static_cast<std::size_t>(blanks))});
 }
 
 }  // namespace convert

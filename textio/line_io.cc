@@ -148,14 +148,7 @@ void LineIo::WriteFileRecord(Connection& connection,
     connection.writtenLast = true;
   }
   for (std::string_view piece : pieces) Append(connection, piece.data(), piece.size());
-  if (connection.bufferSize - connection.pendingCount >= kLineEnd.size()) {
-    char* at = connection.buffer.get() + connection.pendingCount;
-    at[0] = kLineEnd[0];
-    at[1] = kLineEnd[1];
-    connection.pendingCount += kLineEnd.size();
-  } else {
-    AppendSlowly(connection, kLineEnd.data(), kLineEnd.size());
-  }
+  Append(connection, kLineEnd.data(), kLineEnd.size());
 }
 
 void LineIo::WriteDeviceRecord(Connection& connection,
