@@ -5,7 +5,8 @@
 #include <string>
 
 #include "convert/convert_line.h"
-#include "convert/line_splitter.h"
+#include "convert/line_output.h"
+#include "convert/program_channels.h"
 #include "convert/replacement_table.h"
 #include "textio/platform.h"
 #include "textio/text_io.h"
@@ -91,7 +92,7 @@ void BM_ConvertAndSplit(benchmark::State& state) {
     for (auto _ : state) {
       PrepareLine(line, record);
       convert::ConvertLine(map, line);
-      convert::WriteConvertedLine(io, line, 1);
+      convert::WriteConvertedLine(io, line.convertedLine.View(1, line.lastNonBlank), 1);
     }
     io.Close(convert::kOutputChannel);
   });

@@ -1,5 +1,7 @@
 #include "convert/configuration.h"
 
+#include "convert/program_channels.h"
+
 namespace convert {
 
 void LoadConfiguration(textio::TextIo& io, ReplacementTable& table) {

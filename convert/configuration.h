@@ -1,7 +1,6 @@
 #ifndef TEXCHANGE_CONVERT_CONFIGURATION_H_
 #define TEXCHANGE_CONVERT_CONFIGURATION_H_
 
-#include <cstdint>
 #include <string_view>
 
 #include "convert/replacement_table.h"
@@ -10,7 +9,6 @@
 namespace convert {
 
 inline constexpr std::string_view kConfigurationName = "kolvane.cfg";
-inline constexpr std::int16_t kConfigurationChannel = 9;
 
 // Reads the seven configured bytes from the first record of kolvane.cfg (columns
 // 1, 4, 7, ..., 19) into `table`, and echoes them on the console with two lines

@@ -4,7 +4,8 @@
 
 #include "convert/configuration.h"
 #include "convert/convert_line.h"
-#include "convert/line_splitter.h"
+#include "convert/line_output.h"
+#include "convert/program_channels.h"
 #include "convert/replacement_table.h"
 #include "textio/fixed_text.h"
 
@@ -14,10 +15,8 @@ namespace {
 using textio::FixedText;
 using textio::kDefaultConsole;
 
-constexpr int kNameLength = 256;
-constexpr std::int16_t kNameInputChannel = 5;
-constexpr std::int16_t kNameOutputChannel = 6;
-constexpr std::int16_t kInputChannel = 7;
+// The fields that hold the typed name and the name of the output file.
+constexpr int kNameFieldLength = 256;
 
 void WriteBanner(textio::TextIo& io, std::string_view contact) {
   io.Write(kDefaultConsole, {" "});
@@ -51,27 +50,27 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
   const CharacterMap map(table);
 
   FixedText answer(1);
-  FixedText typedName(kNameLength);
-  FixedText outputName(kNameLength);
+  FixedText typedName(kNameFieldLength);
+  FixedText outputName(kNameFieldLength);
   LineState line;
   textio::Assign(answer.All(), {"y"});
   while (textio::Equal(answer.view(), "Y") || textio::Equal(answer.view(), "y")) {
-    io.Write(kNameOutputChannel, {"Please input Name of Input--File (without .tex)"});
-    io.Read(kNameInputChannel, textio::kLineFormat, {&typedName});
+    io.Write(textio::kConsoleOutputChannel, {"Please input Name of Input--File (without .tex)"});
+    io.Read(textio::kConsoleInputChannel, textio::kLineFormat, {&typedName});
     std::int32_t nameEnd = LastNonBlank(typedName);
     textio::Assign(typedName.All(), {typedName.View(1, nameEnd), ".tex"});
     textio::Assign(outputName.All(), {typedName.View(1, nameEnd), ".txc"});
-    io.Write(kNameOutputChannel, {"Output is ", outputName.view()});
+    io.Write(textio::kConsoleOutputChannel, {"Output is ", outputName.view()});
     io.Open(kInputChannel, typedName.view());
     io.Open(kOutputChannel, outputName.view());
 
-    std::int32_t lineNumber = 0;
+    std::int64_t lineNumber = 0;
     for (;;) {
       BlankFill(line);
       if (io.Read(kInputChannel, textio::kLineFormat, {&line.sourceLine}, true) < 0) break;
       ++lineNumber;
       ConvertLine(map, line);
-      WriteConvertedLine(io, line, lineNumber);
+      WriteConvertedLine(io, line.convertedLine.View(1, line.lastNonBlank), lineNumber);
     }
     io.Close(kOutputChannel);
     io.Close(kInputChannel);

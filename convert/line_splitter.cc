@@ -2,73 +2,74 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 namespace convert {
 namespace {
 
-constexpr std::string_view kBlanks =
-    "                                                                ";
-static_assert(kBlanks.size() > kPieceLead + 1);
+constexpr char kBlank = ' ';
 
-bool IsBlankColumn(std::string_view text, std::int32_t column) {
-  return column < 1 || column > static_cast<std::int32_t>(text.size()) ||
-         text[static_cast<std::size_t>(column - 1)] == textio::kBlank;
+bool IsBlankColumn(std::string_view text, Column column) {
+  return column < 1 || column > static_cast<Column>(text.size()) ||
+         text[static_cast<std::size_t>(column - 1)] == kBlank;
 }
 
-// The first blank column at or after `column`.
-std::int32_t NextBlank(std::string_view text, std::int32_t column) {
-  auto length = static_cast<std::int32_t>(text.size());
+// The first blank column at or after `column`; columns after the text are blank.
+Column NextBlank(std::string_view text, Column column) {
+  auto length = static_cast<Column>(text.size());
   if (column > length) return column;
-  const void* blank = std::memchr(text.data() + column - 1, textio::kBlank,
-                                  static_cast<std::size_t>(length - column + 1));
+  const void* blank =
+      std::memchr(text.data() + column - 1, kBlank, static_cast<std::size_t>(length - column + 1));
   if (blank == nullptr) return length + 1;
-  return static_cast<std::int32_t>(static_cast<const char*>(blank) - text.data()) + 1;
+  return static_cast<const char*>(blank) - text.data() + 1;
 }
 
 }  // namespace
 
-void WriteConvertedLine(textio::TextIo& io, const LineState& line, std::int32_t lineNumber) {
-  SplitState state;
-  if (line.lastNonBlank < kSplitColumn) {
-    io.WriteLine(kOutputChannel, {line.convertedLine.View(1, line.lastNonBlank)});
-    return;
+Column CommentColumn(std::string_view text) {
+  for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
+    std::size_t backslashes = 0;
+    while (backslashes < at && text[at - backslashes - 1] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) return static_cast<Column>(at) + 1;
   }
-  SplitLine(io, line, lineNumber, state);
+  return 0;
 }
 
-void SplitLine(textio::TextIo& io, const LineState& line, std::int32_t lineNumber,
-               SplitState& state) {
-  while (state.breakPos <= line.lastNonBlank) {
-    WritePiece(io, line.convertedLine, lineNumber, state);
-    state.anchor = state.breakPos + kSplitColumn;
-  }
+LineSplitter::LineSplitter(std::string_view text)
+    : text_(text), lastNonBlank_(static_cast<Column>(text.size())) {
+  if (lastNonBlank_ >= kSplitColumn) comment_ = CommentColumn(text);
 }
 
-void WritePiece(textio::TextIo& io, const textio::FixedText& convertedLine, std::int32_t lineNumber,
-                SplitState& state) {
-  std::string_view text = convertedLine.view();
-  state.breakPos = NextBlank(text, state.anchor);
-  if (state.breakPos >= kBackwardColumn) {
-    --state.breakPos;
-    while (!IsBlankColumn(text, state.breakPos) && state.stepCount <= kStepBudget) {
-      --state.breakPos;
-      ++state.stepCount;
-    }
-    if (state.stepCount >= kStepBudget) {
-      io.Write(textio::kDefaultConsole, {"Danger!!!"});
-      io.Write(textio::kDefaultConsole, {"Please control Line Number ", lineNumber});
-      io.Write(textio::kDefaultConsole, {"Cannot split"});
-    }
+bool LineSplitter::Next(Piece& piece) {
+  if (done_) return false;
+  if (lastNonBlank_ < kSplitColumn) {
+    piece = {1, lastNonBlank_, false};
+    done_ = true;
+    return true;
   }
-  // Columns anchor - 59 to breakPos; those after the field's end are blanks.
-  std::int32_t first = state.anchor - kPieceLead;
-  auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t lastInside = std::min(state.breakPos, length);
-  std::string_view inside =
-      first <= lastInside ? convertedLine.View(first, lastInside) : std::string_view();
-  std::int32_t blanks = state.breakPos - std::max(lastInside, first - 1);
-  io.WriteLine(kOutputChannel, {inside, kBlanks.substr(0, static_cast<std::size_t>(blanks))});
+  // Forward from the anchor to a blank; from kBackwardColumn on, back from there
+  // to the blank before it, as far as the line's step budget allows.
+  Column breakPos = NextBlank(text_, anchor_);
+  piece.warn = false;
+  if (breakPos >= kBackwardColumn) {
+    --breakPos;
+    while (!IsBlankColumn(text_, breakPos) && stepCount_ <= kStepBudget) {
+      --breakPos;
+      ++stepCount_;
+    }
+    piece.warn = stepCount_ >= kStepBudget;
+  }
+  piece.first = anchor_ - kPieceLead;
+  if (comment_ > 0 && breakPos >= comment_) {
+    // A break inside the comment would turn the rest of it into text: the piece
+    // runs to the end of the line instead.
+    piece.last = std::max(lastNonBlank_, anchor_ - 1);
+    done_ = true;
+  } else {
+    piece.last = breakPos;
+    anchor_ = breakPos + kSplitColumn;
+    done_ = breakPos > lastNonBlank_;
+  }
+  return true;
 }
 
 }  // namespace convert

@@ -2,46 +2,60 @@
 #define TEXCHANGE_CONVERT_LINE_SPLITTER_H_
 
 #include <cstdint>
-
-#include "convert/convert_line.h"
-#include "textio/fixed_text.h"
-#include "textio/text_io.h"
+#include <string_view>
 
 namespace convert {
 
+// A column of a converted line, counted from 1.
+using Column = std::int64_t;
+
 // A converted line whose text reaches this column is split into pieces.
-inline constexpr std::int32_t kSplitColumn = 60;
+inline constexpr Column kSplitColumn = 60;
 // A piece starts this many columns before its anchor: right after the last break.
-inline constexpr std::int32_t kPieceLead = kSplitColumn - 1;
+inline constexpr Column kPieceLead = kSplitColumn - 1;
 // A forward search that ends at this column or beyond is followed by a backward one.
-inline constexpr std::int32_t kBackwardColumn = 80;
+inline constexpr Column kBackwardColumn = 80;
 // The backward searches of one line stop stepping once the steps exceed this; the
-// warning is written once they reach it.
-inline constexpr std::int32_t kStepBudget = 100;
+// warning is given once they reach it.
+inline constexpr Column kStepBudget = 100;
 
-// The channel the converted lines go to.
-inline constexpr std::int16_t kOutputChannel = 8;
-
-// Where the splitting of one line stands; columns count in the converted line.
-struct SplitState {
-  std::int32_t anchor = kSplitColumn;    // where the next forward search starts
-  std::int32_t breakPos = kSplitColumn;  // the last column written so far
-  std::int32_t stepCount = 0;            // backward steps taken in this line
+// One output line of a converted line: columns `first` to `last` (an empty piece
+// when last is first - 1). Columns after the text are blanks.
+struct Piece {
+  Column first = 1;
+  Column last = 0;
+  // The line's backward searches had taken kStepBudget steps or more when this
+  // piece was found: the piece may end inside a word, and the user is warned.
+  bool warn = false;
 };
 
-// Writes line.convertedLine to the output channel: columns 1 to lastNonBlank as
-// one record when lastNonBlank is below kSplitColumn, otherwise as pieces.
-void WriteConvertedLine(textio::TextIo& io, const LineState& line, std::int32_t lineNumber);
+// The first column of the line's TeX comment: its first '%' that no odd number of
+// backslashes escapes. 0 when the line has none.
+Column CommentColumn(std::string_view text);
 
-// Writes the pieces of a line whose lastNonBlank is kSplitColumn or more.
-void SplitLine(textio::TextIo& io, const LineState& line, std::int32_t lineNumber,
-               SplitState& state);
+// Splits one converted line into the pieces that are written for it, in order.
+// A line whose text ends before kSplitColumn is one piece, without trailing blanks;
+// a longer one is broken at blanks near column kSplitColumn of each piece, but
+// never inside its comment, and its last piece is filled with blanks to
+// kSplitColumn - 1 columns when it is shorter. Joined, the pieces give back the
+// text followed by blanks.
+class LineSplitter {
+ public:
+  // `text` is the converted line up to its last non-blank character; it must
+  // outlive the splitter.
+  explicit LineSplitter(std::string_view text);
 
-// Finds the end of the piece that starts after state.breakPos, writes it, and
-// warns on the console when the line's step budget has run out. Columns before
-// the first and after the last of the field count as blanks.
-void WritePiece(textio::TextIo& io, const textio::FixedText& convertedLine, std::int32_t lineNumber,
-                SplitState& state);
+  // Sets `piece` to the next piece; false when every piece has been given.
+  bool Next(Piece& piece);
+
+ private:
+  std::string_view text_;
+  Column lastNonBlank_;
+  Column comment_ = 0;
+  Column anchor_ = kSplitColumn;  // where the next forward search starts
+  Column stepCount_ = 0;          // backward steps taken in this line
+  bool done_ = false;
+};
 
 }  // namespace convert
 

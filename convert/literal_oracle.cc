@@ -33,22 +33,30 @@ LiteralConversion LiteralConvertLine(const ReplacementTable& table, const std::s
 LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
                                         std::int32_t lastNonBlank) {
   LiteralOutput output;
-  auto column = [&](std::int32_t c) {
-    if (c < 1 || c > static_cast<std::int32_t>(convertedLine.size())) return ' ';
+  auto column = [&](std::int64_t c) {
+    if (c < 1 || c > static_cast<std::int64_t>(convertedLine.size())) return ' ';
     return convertedLine[static_cast<std::size_t>(c - 1)];
   };
-  auto piece = [&](std::int32_t from, std::int32_t to) {
+  auto piece = [&](std::int64_t from, std::int64_t to) {
     std::string text;
-    for (std::int32_t c = from; c <= to; ++c) text.push_back(column(c));
+    for (std::int64_t c = from; c <= to; ++c) text.push_back(column(c));
     return text;
   };
   if (lastNonBlank < 60) {
     output.records.push_back(piece(1, lastNonBlank));
     return output;
   }
-  std::int32_t anchor = 60;
-  std::int32_t breakPos = 60;
-  std::int32_t stepCount = 0;
+  // The comment: the first '%' with an even number of backslashes right before it.
+  std::int64_t comment = 0;
+  for (std::int64_t c = 1; c <= lastNonBlank && comment == 0; ++c) {
+    if (column(c) != '%') continue;
+    int backslashes = 0;
+    for (std::int64_t b = c - 1; b >= 1 && column(b) == '\\'; --b) ++backslashes;
+    if (backslashes % 2 == 0) comment = c;
+  }
+  std::int64_t anchor = 60;
+  std::int64_t breakPos = 60;
+  std::int64_t stepCount = 0;
   while (breakPos <= lastNonBlank) {
     breakPos = anchor;
     while (column(breakPos) != ' ') ++breakPos;
@@ -61,6 +69,13 @@ LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
         ++stepCount;
       }
       if (stepCount >= 100) output.warningsAfter.push_back(static_cast<int>(output.records.size()));
+    }
+    if (comment > 0 && breakPos >= comment) {
+      // The rest of the line, at least 59 columns, is the last piece.
+      std::int64_t last = anchor - 1;
+      if (last < lastNonBlank) last = lastNonBlank;
+      output.records.push_back(piece(anchor - 59, last));
+      break;
     }
     output.records.push_back(piece(anchor - 59, breakPos));
     anchor = breakPos + 60;

@@ -28,7 +28,8 @@ struct LiteralOutput {
   std::vector<int> warningsAfter;    // for each warning, how many records came before it
 };
 
-// Splits a converted line column by column, stepping one column at a time.
+// Splits a converted line column by column, stepping one column at a time, and
+// keeps the rest of the line whole once a break would fall inside its comment.
 LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
                                         std::int32_t lastNonBlank);
 

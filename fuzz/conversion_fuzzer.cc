@@ -6,12 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "convert/convert_line.h"
 #include "convert/line_splitter.h"
 #include "convert/literal_oracle.h"
-#include "textio/fake_platform.h"
 
 namespace {
 
@@ -20,15 +18,6 @@ void Check(bool ok, int line = __builtin_LINE()) {
   if (ok) return;
   std::fprintf(stderr, "invariant at line %d does not hold\n", line);
   std::abort();
-}
-
-std::vector<std::string> Records(const std::string& data) {
-  std::vector<std::string> records;
-  std::size_t start = 0;
-  for (std::size_t end; (end = data.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    records.push_back(data.substr(start, end - start));
-  }
-  return records;
 }
 
 }  // namespace
@@ -51,43 +40,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const convert::CharacterMap map(table);
   convert::LineState line;
-  textio::FakePlatform platform;
-  std::vector<convert::LiteralOutput> expected;
-  std::vector<std::string> convertedTexts;
-  int status = textio::RunOn(platform, [&](textio::TextIo& io) {
-    io.Open(convert::kOutputChannel, "out.txc");
-    for (const std::string& record : lines) {
-      convert::BlankFill(line);
-      line.sourceLine.SetLength(static_cast<int>(record.size()));
-      line.sourceLine.AssignText(record);
-      convert::ConvertLine(map, line);
+  for (const std::string& record : lines) {
+    convert::BlankFill(line);
+    line.sourceLine.SetLength(static_cast<int>(record.size()));
+    line.sourceLine.AssignText(record);
+    convert::ConvertLine(map, line);
 
-      convert::LiteralConversion literal = convert::LiteralConvertLine(table, record);
-      Check(literal.convertedLine == line.convertedLine.view());
-      Check(literal.lastNonBlank == line.lastNonBlank);
-      Check(literal.replacementCount == line.replacementCount);
-      expected.push_back(
-          convert::LiteralWriteConvertedLine(literal.convertedLine, literal.lastNonBlank));
-      convertedTexts.push_back(literal.convertedLine.substr(0, literal.lastNonBlank));
-      convert::WriteConvertedLine(io, line, 1);
-    }
-    io.Close(convert::kOutputChannel);
-  });
-  Check(status == 0);
+    convert::LiteralConversion literal = convert::LiteralConvertLine(table, record);
+    Check(literal.convertedLine == line.convertedLine.view());
+    Check(literal.lastNonBlank == line.lastNonBlank);
+    Check(literal.replacementCount == line.replacementCount);
 
-  std::vector<std::string> written = Records(platform.files["out.txc"].data);
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
+    convert::LiteralOutput expected =
+        convert::LiteralWriteConvertedLine(literal.convertedLine, literal.lastNonBlank);
+    std::string_view text = line.convertedLine.View(1, line.lastNonBlank);
+    convert::LineSplitter splitter(text);
     std::string joined;
-    for (const std::string& piece : expected[i].records) {
-      Check(at < written.size() && written[at++] == piece);
-      joined += piece;
+    std::size_t at = 0;
+    std::size_t warnings = 0;
+    for (convert::Piece piece; splitter.Next(piece);) {
+      if (piece.warn) {
+        Check(warnings < expected.warningsAfter.size() &&
+              expected.warningsAfter[warnings++] == static_cast<int>(at));
+      }
+      std::string record;
+      for (convert::Column c = piece.first; c <= piece.last; ++c) {
+        record.push_back(c <= static_cast<convert::Column>(text.size()) ? text[c - 1] : ' ');
+      }
+      Check(at < expected.records.size() && expected.records[at++] == record);
+      joined += record;
     }
+    Check(at == expected.records.size());
+    Check(warnings == expected.warningsAfter.size());
     // The pieces give back the converted text, followed by blanks only.
-    const std::string& text = convertedTexts[i];
     Check(joined.compare(0, text.size(), text) == 0);
     Check(joined.find_first_not_of(' ', text.size()) == std::string::npos);
   }
-  Check(at == written.size());
   return 0;
 }

@@ -285,7 +285,8 @@ void ChannelTable::CloseAllChannels() {
 }
 
 Connection& ChannelTable::Resolve(Channel channel, Direction direction) {
-  if (!channel.isDefault() && channel.number() != 5 && channel.number() != 6) {
+  if (!channel.isDefault() && channel.number() != kConsoleInputChannel &&
+      channel.number() != kConsoleOutputChannel) {
     Entry* entry = Find(channel.number());
     if (entry == nullptr) NotConnected(channel.number());
     if (!entry->connection->console) return *entry->connection;

@@ -29,6 +29,10 @@ class Channel {
 };
 
 inline constexpr Channel kDefaultConsole = Channel::DefaultConsole();
+// Channels that are never opened: reads on the first and writes on the second reach
+// the console, as on the default console channel.
+inline constexpr std::int16_t kConsoleInputChannel = 5;
+inline constexpr std::int16_t kConsoleOutputChannel = 6;
 
 inline constexpr std::size_t kFileBufferSize = 1024;
 inline constexpr std::size_t kDeviceBufferSize = 132;

@@ -19,18 +19,18 @@ constexpr std::size_t kSkipLength = 2;
 const Format kLineFormat(kLineDescriptors);
 const Format kConfigurationFormat(kConfigurationDescriptors);
 
-std::array<char, kNumberWidth> NumberText(std::int32_t number) {
-  std::array<char, kNumberWidth> text;
-  text.fill(kBlank);
-  // The magnitude in 64 bits, so the most negative number has one too.
-  std::int64_t magnitude = number < 0 ? -static_cast<std::int64_t>(number) : number;
-  std::size_t at = kNumberWidth;
+NumberText::NumberText(std::int64_t number) {
+  text_.fill(kBlank);
+  // The magnitude unsigned, so the most negative number has one too.
+  std::uint64_t magnitude =
+      number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
+  std::size_t at = text_.size();
   do {
-    text[--at] = static_cast<char>('0' + magnitude % 10);
+    text_[--at] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude > 0);
-  if (number < 0) text[--at] = '-';
-  return text;
+  if (number < 0) text_[--at] = '-';
+  start_ = std::min(at, text_.size() - kNumberWidth);
 }
 
 std::size_t RecordDemand(Format format, std::span<FixedText* const> fields) {

@@ -16,8 +16,11 @@ namespace textio {
 // A console record: the control character and at most 79 visible characters.
 inline constexpr std::size_t kConsoleRecordLength = 80;
 inline constexpr std::size_t kVisibleLength = kConsoleRecordLength - 1;
-// A number item is shown right-aligned in this many characters.
+// A number item is shown right-aligned in this many characters, or in as many as
+// it needs when it has more.
 inline constexpr std::size_t kNumberWidth = 11;
+// A sign and the 19 digits of the largest 64-bit magnitude.
+inline constexpr std::size_t kLongestNumber = 1 + 19;
 
 // One item of a console message: a text, written with all its blanks, or a number.
 class MessageItem {
@@ -26,20 +29,29 @@ class MessageItem {
   MessageItem(const char* text) : text_(text) {}
   MessageItem(const std::string& text) : text_(text) {}
   MessageItem(std::int32_t number) : number_(number), isNumber_(true) {}
+  MessageItem(std::int64_t number) : number_(number), isNumber_(true) {}
 
   bool isNumber() const { return isNumber_; }
   std::string_view text() const { return text_; }
-  std::int32_t number() const { return number_; }
+  std::int64_t number() const { return number_; }
 
  private:
   std::string_view text_;
-  std::int32_t number_ = 0;
+  std::int64_t number_ = 0;
   bool isNumber_ = false;
 };
 
 // The text of a number item: its decimal digits, a minus sign before a negative
 // one, right-aligned in kNumberWidth characters.
-std::array<char, kNumberWidth> NumberText(std::int32_t number);
+class NumberText {
+ public:
+  explicit NumberText(std::int64_t number);
+  std::string_view view() const { return {text_.data() + start_, text_.size() - start_}; }
+
+ private:
+  std::array<char, kLongestNumber> text_;
+  std::size_t start_;
+};
 
 // Builds the console records of a message. Items follow each other with no
 // separator; a record that fills up is shown and the text goes on in the next.
@@ -50,11 +62,10 @@ void BuildConsoleRecords(std::initializer_list<MessageItem> items, Show&& show) 
   record[0] = kBlank;
   std::size_t used = 1;
   for (const MessageItem& item : items) {
-    std::array<char, kNumberWidth> number;
+    NumberText number(item.number());
     std::string_view text = item.text();
     if (item.isNumber()) {
-      number = NumberText(item.number());
-      text = std::string_view(number.data(), number.size());
+      text = number.view();
       if (text.size() <= kConsoleRecordLength - used) {
         text.copy(record.data() + used, text.size());
         used += text.size();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,20 @@ TEST(ConsoleRecordTest, ItemsFollowWithoutSeparator) {
 
 TEST(ConsoleRecordTest, NumberItems) {
   struct Case {
-    std::int32_t number;
+    std::int64_t number;
     std::string field;
   };
   const Case cases[] = {
-      {42, "         42"}, {7, "          7"},       {0, "          0"},
-      {-5, "         -5"}, {INT_MIN, "-2147483648"}, {INT_MAX, " 2147483647"},
+      {42, "         42"},
+      {7, "          7"},
+      {0, "          0"},
+      {-5, "         -5"},
+      {INT_MIN, "-2147483648"},
+      {INT_MAX, " 2147483647"},
+      {std::int64_t{1} << 31, " 2147483648"},
+      {99'999'999'999, "99999999999"},
+      {100'000'000'000, "100000000000"},
+      {INT64_MIN, "-9223372036854775808"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(std::vector<std::string>{Shown("Please control Line Number " + c.field)},

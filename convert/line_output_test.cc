@@ -1,0 +1,51 @@
+#include "convert/line_output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "convert/program_channels.h"
+#include "textio/fake_platform.h"
+
+namespace convert {
+namespace {
+
+struct Written {
+  std::string file;
+  std::string console;
+};
+
+Written Write(const std::string& text, std::int64_t lineNumber) {
+  textio::FakePlatform platform;
+  EXPECT_EQ(0, textio::RunOn(platform, [&](textio::TextIo& io) {
+              io.Open(kOutputChannel, "out.txc");
+              WriteConvertedLine(io, text, lineNumber);
+              io.Close(kOutputChannel);
+            }));
+  return {platform.files["out.txc"].data, platform.output};
+}
+
+TEST(WriteConvertedLineTest, OneRecordForAShortLine) {
+  Written written = Write("Gr{\\\"o}{\\ss}e", 1);
+  EXPECT_EQ("Gr{\\\"o}{\\ss}e\r\n", written.file);
+  EXPECT_EQ("", written.console);
+}
+
+TEST(WriteConvertedLineTest, PiecesAndTheirWarnings) {
+  std::string text = std::string(62, 'a') + " " + std::string(70, 'y') + " z";
+  Written written = Write(text, 4711);
+  EXPECT_EQ(std::string(62, 'a') + " \r\n\r\n" + std::string(39, 'y') + "\r\n" +
+                std::string(31, 'y') + " z" + std::string(26, ' ') + "\r\n",
+            written.file);
+  std::string warning = "Danger!!!\r\nPlease control Line Number        4711\r\nCannot split";
+  EXPECT_EQ(warning + "\r\n" + warning + "\r\n", written.console);
+}
+
+TEST(WriteConvertedLineTest, LineNumbersBeyond32Bits) {
+  Written written = Write(std::string(102, 'n'), std::int64_t{1} << 32);
+  EXPECT_EQ("Danger!!!\r\nPlease control Line Number  4294967296\r\nCannot split",
+            written.console.substr(0, 63));
+}
+
+}  // namespace
+}  // namespace convert
