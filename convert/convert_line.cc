@@ -38,7 +38,7 @@ std::size_t TextEnd(std::string_view text) {
 
 void ConvertLine(const CharacterMap& map, LineState& line) {
   std::string_view source = line.sourceLine.view();
-  line.convertedLine.SetLength(static_cast<int>(source.size()) * kReplacementLength);
+  line.convertedLine.SetLength(static_cast<std::int64_t>(source.size()) * kReplacementLength);
   // Blanks after the text copy to blanks that are already there, unless a blank
   // is configured: then every position of the field is replaced.
   std::size_t end =
@@ -48,7 +48,7 @@ void ConvertLine(const CharacterMap& map, LineState& line) {
   const char* in = source.data();
   char* target = line.convertedLine.All().data();
   char* out = target;
-  std::int32_t count = 0;
+  std::int64_t count = 0;
   auto convert = [&](char c) {
     const char* replacement = map.Replacement(c);
     if (replacement == nullptr) {
@@ -83,7 +83,7 @@ void ConvertLine(const CharacterMap& map, LineState& line) {
   line.replacementCount = count;
   // The last position converted holds a non-blank: a copied non-blank, or the
   // closing brace of a sequence.
-  line.lastNonBlank = static_cast<std::int32_t>(out - target);
+  line.lastNonBlank = out - target;
 }
 
 void BlankFill(LineState& line) {

@@ -9,18 +9,18 @@
 namespace convert {
 
 // A line is held in at least this many characters, blanks after its end.
-inline constexpr int kSourceLength = 256;
+inline constexpr std::int64_t kSourceLength = 256;
 // Room for every position of the shortest source line replaced.
-inline constexpr int kConvertedLength = kSourceLength * kReplacementLength;
+inline constexpr std::int64_t kConvertedLength = kSourceLength * kReplacementLength;
 
 // One input line and its conversion. A line longer than kSourceLength is held
 // whole; the converted line always has room for every source position replaced.
 struct LineState {
   textio::FixedText sourceLine = textio::FixedText::Line(kSourceLength);
   textio::FixedText convertedLine = textio::FixedText::Line(kConvertedLength);
-  std::int32_t replacementCount = 0;
+  std::int64_t replacementCount = 0;
   // The last non-blank position of convertedLine; 0 when it is all blank.
-  std::int32_t lastNonBlank = 0;
+  std::int64_t lastNonBlank = 0;
 };
 
 // Fills both fields with blanks, as before every read of a line. Only the

@@ -24,8 +24,8 @@ ReplacementTable Table(std::string_view configured) {
 
 struct Converted {
   std::string text;  // columns 1 to lastNonBlank
-  std::int32_t lastNonBlank;
-  std::int32_t replacementCount;
+  std::int64_t lastNonBlank;
+  std::int64_t replacementCount;
   std::string field;  // the whole converted field
 };
 

@@ -16,7 +16,7 @@ using textio::FixedText;
 using textio::kDefaultConsole;
 
 // The fields that hold the typed name and the name of the output file.
-constexpr int kNameFieldLength = 256;
+constexpr std::int64_t kNameFieldLength = 256;
 
 void WriteBanner(textio::TextIo& io, std::string_view contact) {
   io.Write(kDefaultConsole, {" "});
@@ -33,9 +33,9 @@ void WriteBanner(textio::TextIo& io, std::string_view contact) {
 }
 
 // The position of the last non-blank character of `field`; 0 when there is none.
-std::int32_t LastNonBlank(const FixedText& field) {
-  std::int32_t end = 0;
-  for (std::int32_t i = 1; i <= field.length(); ++i) {
+std::int64_t LastNonBlank(const FixedText& field) {
+  std::int64_t end = 0;
+  for (std::int64_t i = 1; i <= field.length(); ++i) {
     if (field.At(i) != textio::kBlank) end = i;
   }
   return end;
@@ -57,7 +57,7 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
   while (textio::Equal(answer.view(), "Y") || textio::Equal(answer.view(), "y")) {
     io.Write(textio::kConsoleOutputChannel, {"Please input Name of Input--File (without .tex)"});
     io.Read(textio::kConsoleInputChannel, textio::kLineFormat, {&typedName});
-    std::int32_t nameEnd = LastNonBlank(typedName);
+    std::int64_t nameEnd = LastNonBlank(typedName);
     textio::Assign(typedName.All(), {typedName.View(1, nameEnd), ".tex"});
     textio::Assign(outputName.All(), {typedName.View(1, nameEnd), ".txc"});
     io.Write(textio::kConsoleOutputChannel, {"Output is ", outputName.view()});

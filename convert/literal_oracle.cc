@@ -25,13 +25,13 @@ LiteralConversion LiteralConvertLine(const ReplacementTable& table, const std::s
     }
   }
   for (std::size_t p = 1; p <= result.convertedLine.size(); ++p) {
-    if (result.convertedLine[p - 1] != ' ') result.lastNonBlank = static_cast<std::int32_t>(p);
+    if (result.convertedLine[p - 1] != ' ') result.lastNonBlank = static_cast<std::int64_t>(p);
   }
   return result;
 }
 
 LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
-                                        std::int32_t lastNonBlank) {
+                                        std::int64_t lastNonBlank) {
   LiteralOutput output;
   auto column = [&](std::int64_t c) {
     if (c < 1 || c > static_cast<std::int64_t>(convertedLine.size())) return ' ';

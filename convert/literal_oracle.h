@@ -14,8 +14,8 @@ namespace convert {
 
 struct LiteralConversion {
   std::string convertedLine;  // 5 times the source field's length, blank after the text
-  std::int32_t replacementCount = 0;
-  std::int32_t lastNonBlank = 0;
+  std::int64_t replacementCount = 0;
+  std::int64_t lastNonBlank = 0;
 };
 
 // Converts `record` held in a field of max(256, its length) positions: each
@@ -31,7 +31,7 @@ struct LiteralOutput {
 // Splits a converted line column by column, stepping one column at a time, and
 // keeps the rest of the line whole once a break would fall inside its comment.
 LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
-                                        std::int32_t lastNonBlank);
+                                        std::int64_t lastNonBlank);
 
 }  // namespace convert
 

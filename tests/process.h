@@ -20,7 +20,9 @@ enum class Console {
 };
 
 // Runs `program` with `arguments` in `folder`, feeding it `input` on standard input
-// and then the end of the input. Standard input may be closed before the start
+// and then the end of the input. A program that neither writes nor ends for 20
+// seconds, and then does not end within 20 more, is killed. Standard input may be closed before the
+// start
 // (`closeInput`); a closed standard output is the same for `closeOutput`.
 struct Launch {
   std::string program;
@@ -30,6 +32,10 @@ struct Launch {
   Console console = Console::kPipes;
   bool closeInput = false;
   bool closeOutput = false;
+  // Standard error is closed before the start.
+  bool closeErrors = false;
+  // The largest file the program may write, in bytes (0: no limit).
+  long fileSizeLimit = 0;
   // Standard output is a pipe whose reader has gone before the program starts.
   bool outputReaderGone = false;
 };
@@ -41,11 +47,12 @@ Outcome RunProgram(const Launch& launch);
 // the texchange of this build.
 std::string ProgramUnderTest();
 
-// A small tmpfs mounted on `folder` for as long as the object lives; mounted() is
-// false, with the reason in why(), where the system does not allow it.
+// A small tmpfs mounted on `folder` with `options` (such as "size=64k") for as long
+// as the object lives; mounted() is false, with the reason in why(), where the
+// system does not allow it.
 class SmallDisk {
  public:
-  SmallDisk(const std::string& folder, const std::string& size);
+  SmallDisk(const std::string& folder, const std::string& options);
   ~SmallDisk();
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;

@@ -122,6 +122,12 @@ Outcome RunProgram(const Launch& launch) {
     for (int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1]}) close(fd);
     if (launch.closeInput) close(0);
     if (launch.closeOutput) close(1);
+    if (launch.closeErrors) close(2);
+    if (launch.fileSizeLimit > 0) {
+      rlimit limit{static_cast<rlim_t>(launch.fileSizeLimit),
+                   static_cast<rlim_t>(launch.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     signal(SIGPIPE, SIG_DFL);
     execv(argv[0], argv.data());
     _exit(127);
@@ -181,15 +187,22 @@ Outcome RunProgram(const Launch& launch) {
   }
   signal(SIGPIPE, SIG_IGN);
   Exchange(input[1], launch.input, output[0], &outcome.output, errors[0], &outcome.errors);
+  // Exchange ends when the program has closed its outputs, or has hung.
   rusage usage;
-  Check(wait4(child, &status, 0, &usage) == child, "wait4");
+  for (int waited = 0;; ++waited) {
+    pid_t done = wait4(child, &status, WNOHANG, &usage);
+    Check(done >= 0, "wait4");
+    if (done == child) break;
+    if (waited == 2000) kill(child, SIGKILL);
+    usleep(10000);
+  }
   outcome.peakKiB = usage.ru_maxrss;
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
 }
 
-SmallDisk::SmallDisk(const std::string& folder, const std::string& size) : folder_(folder) {
-  mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+SmallDisk::SmallDisk(const std::string& folder, const std::string& options) : folder_(folder) {
+  mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
   if (!mounted_) why_ = std::strerror(errno);
 }
 

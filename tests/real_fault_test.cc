@@ -32,7 +32,7 @@ TEST(RealFaultTest, DiskFull) {
   ScratchFolder folder;
   std::string disk = folder.path() + "/disk";
   std::filesystem::create_directory(disk);
-  SmallDisk small(disk, "64k");
+  SmallDisk small(disk, "size=64k");
   if (!small.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (" << small.why() << ")";
   const int lines = 2500;  // about 35 KB in and 110 KB out, on a disk of 64 KB
   std::string input = SourceLines(lines);

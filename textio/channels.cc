@@ -243,10 +243,25 @@ std::unique_ptr<Connection> ChannelTable::ConnectFile(const std::string& name) {
       connection->ownsHandle = true;
       // A new, empty file needs no cut before its first write.
       connection->writtenLast = create;
+      // Two names can be one file: opened twice, its first write would cut what the
+      // other channel still reads. The connection closes the handle as it goes.
+      FileIdentity file;
+      if (platform_.IdentifyFile(handle, &file)) {
+        RaiseIfFileConnected(file);
+        connection->file = file;
+      }
       return connection;
     }
   }
   boundary_.Raise(OpenFailureCause(error));
+}
+
+void ChannelTable::RaiseIfFileConnected(const FileIdentity& file) {
+  for (const Entry& entry : entries_) {
+    if (entry.connection != nullptr && entry.connection->file == file) {
+      boundary_.Raise(FailureCause::kAlreadyConnected);
+    }
+  }
 }
 
 void ChannelTable::CloseChannel(Channel channel) {

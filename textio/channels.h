@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,10 +57,11 @@ struct Connection {
   ConnectionKind kind;
   Handle readHandle = -1;
   Handle writeHandle = -1;
-  bool ownsHandle = false;      // the handle was opened for this connection
-  bool console = false;         // opened on CON or USER: transfers reach the console
-  bool terminal = false;        // reads take one typed line from a terminal
-  bool ctrlZEndsInput = false;  // a line ending in 0x1A is the end of the input
+  bool ownsHandle = false;           // the handle was opened for this connection
+  bool console = false;              // opened on CON or USER: transfers reach the console
+  bool terminal = false;             // reads take one typed line from a terminal
+  bool ctrlZEndsInput = false;       // a line ending in 0x1A is the end of the input
+  std::optional<FileIdentity> file;  // set for an ordinary file
   std::unique_ptr<char[]> buffer;
   std::size_t bufferSize;
   std::size_t readPosition = 0;
@@ -112,6 +114,9 @@ class ChannelTable {
   std::unique_ptr<Connection> ConnectFile(const std::string& name);
   // Raises AlreadyConnected when a connected channel bears `name`, letter case aside.
   void RaiseIfConnected(std::string_view name);
+  // Raises AlreadyConnected when a connected channel is open on the ordinary file
+  // that `file` identifies, under whatever name.
+  void RaiseIfFileConnected(const FileIdentity& file);
 
   Platform& platform_;
   FailureBoundary& boundary_;

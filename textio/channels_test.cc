@@ -85,6 +85,36 @@ TEST(OpenChannelTest, DeviceNamesThatConflict) {
   }
 }
 
+TEST(OpenChannelTest, OneFileUnderTwoNamesConflicts) {
+  FakePlatform platform;
+  platform.files["x.tex"].data = "source\r\n";
+  platform.links["x.txc"] = "x.tex";
+  EXPECT_EQ(1, OpenPair(platform, "x"));
+  EXPECT_EQ(Report("F6413: OPEN(x.txc)\r\n- file already open on another channel"),
+            platform.errors);
+  EXPECT_EQ("source\r\n", platform.files["x.tex"].data);
+  EXPECT_EQ(0, platform.OpenHandleCount()) << "the second handle is closed too";
+
+  // Once the first channel is closed, the file may be opened under its other name.
+  FakePlatform again;
+  again.files["x.tex"].data = "source\r\n";
+  again.links["x.txc"] = "x.tex";
+  EXPECT_EQ(0, RunOn(again, [](TextIo& io) {
+              io.Open(7, "x.tex");
+              io.Close(7);
+              io.Open(8, "x.txc");
+              io.Close(8);
+            }));
+}
+
+TEST(OpenChannelTest, ANameWithAZeroByteIsInvalid) {
+  FakePlatform platform;
+  EXPECT_EQ(1, OpenPair(platform, std::string("notes\0x", 7)));
+  EXPECT_EQ(Report(std::string("F6412: OPEN(notes\0x.tex)\r\n- invalid request", 43)),
+            platform.errors);
+  EXPECT_EQ(0u, platform.files.size());
+}
+
 TEST(OpenChannelTest, OrdinaryNamesThatLookLikeDevices) {
   for (std::string name : {"conx", "co", "nulx", "com2", "errs"}) {
     FakePlatform platform;

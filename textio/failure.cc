@@ -111,6 +111,7 @@ FailureCause OpenFailureCause(PlatformError error) {
     case EPERM:
     case EISDIR:
     case EROFS:
+    case ENOSPC:  // no room for the directory entry of a new file
       return FailureCause::kOpenAccessRefused;
     case EEXIST:
       return FailureCause::kOpenFileExists;

@@ -49,6 +49,7 @@ TEST(FailureTest, OpenErrors) {
       {EEXIST, FailureCause::kOpenFileExists},    {EMFILE, FailureCause::kOpenNoHandle},
       {ENFILE, FailureCause::kOpenNoHandle},      {EINVAL, FailureCause::kOpenInvalid},
       {ENAMETOOLONG, FailureCause::kOpenInvalid}, {EIO, FailureCause::kOpenRefused},
+      {ENOSPC, FailureCause::kOpenAccessRefused},
   };
   for (const Case& c : cases) EXPECT_EQ(c.cause, OpenFailureCause(c.error)) << c.error;
 }

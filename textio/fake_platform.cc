@@ -50,13 +50,20 @@ std::string FakePlatform::NameOf(Handle handle) const {
   return it == handles_.end() ? std::string("?") : it->second.name;
 }
 
-bool FakePlatform::Exists(const std::string& name) { return files.count(name) > 0; }
+const std::string& FakePlatform::FileName(const std::string& name) const {
+  auto link = links.find(name);
+  return link == links.end() ? name : link->second;
+}
 
-PlatformError FakePlatform::Open(const std::string& name, Access access, bool create,
+bool FakePlatform::Exists(const std::string& name) { return files.count(FileName(name)) > 0; }
+
+PlatformError FakePlatform::Open(const std::string& openedName, Access access, bool create,
                                  Handle* handle) {
-  if (auto fault = Record(CallKind::kOpen, name, 0); fault && fault->error != 0) {
+  if (auto fault = Record(CallKind::kOpen, openedName, 0); fault && fault->error != 0) {
     return fault->error;
   }
+  if (openedName.find('\0') != std::string::npos) return EINVAL;
+  const std::string& name = FileName(openedName);
   std::string folder = FolderOf(name);
   if (!folder.empty()) {
     auto it = files.find(folder);
@@ -78,6 +85,13 @@ PlatformError FakePlatform::Open(const std::string& name, Access access, bool cr
   *handle = nextHandle_++;
   handles_[*handle] = OpenFile{name, Target::kFile, access, 0};
   return 0;
+}
+
+bool FakePlatform::IdentifyFile(Handle handle, FileIdentity* identity) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end() || it->second.target != Target::kFile) return false;
+  *identity = {1, std::hash<std::string>()(it->second.name)};
+  return true;
 }
 
 PlatformError FakePlatform::OpenDevice(Device device, Access access, Handle* handle) {

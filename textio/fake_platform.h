@@ -43,6 +43,9 @@ class FakePlatform : public Platform {
 
   // The file system: names to files; a name under a folder needs the folder.
   std::map<std::string, File> files;
+  // Further names of files, each with the name of the file it stands for, as links
+  // are on disk.
+  std::map<std::string, std::string> links;
   // Names whose creation is refused with EACCES, as in a folder without write access.
   std::vector<std::string> refuseCreate;
   bool serialPortPresent = false;
@@ -76,6 +79,7 @@ class FakePlatform : public Platform {
 
   bool Exists(const std::string& name) override;
   PlatformError Open(const std::string& name, Access access, bool create, Handle* handle) override;
+  bool IdentifyFile(Handle handle, FileIdentity* identity) override;
   PlatformError OpenDevice(Device device, Access access, Handle* handle) override;
   Transfer Read(Handle handle, char* buffer, std::size_t size) override;
   Transfer Write(Handle handle, const char* data, std::size_t size) override;
@@ -103,6 +107,8 @@ class FakePlatform : public Platform {
   };
 
   std::string NameOf(Handle handle) const;
+  // The name of the file that `name` stands for.
+  const std::string& FileName(const std::string& name) const;
   // Records the call and returns its fault, if one is set for it.
   std::optional<Fault> Record(CallKind kind, const std::string& name, std::size_t size);
 

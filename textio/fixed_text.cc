@@ -6,23 +6,24 @@
 #include <cstring>
 
 namespace textio {
-void FixedText::OutsideField(int i, int j) const {
-  std::fprintf(stderr, "texchange: substring (%d:%d) lies outside a field of %d characters\n", i, j,
-               length_);
+void FixedText::OutsideField(std::int64_t i, std::int64_t j) const {
+  std::fprintf(stderr, "texchange: substring (%lld:%lld) lies outside a field of %lld characters\n",
+               static_cast<long long>(i), static_cast<long long>(j),
+               static_cast<long long>(length_));
   std::abort();
 }
 
-FixedText::FixedText(int length) : FixedText(length, false) {}
+FixedText::FixedText(std::int64_t length) : FixedText(length, false) {}
 
-FixedText FixedText::Line(int minimumLength) { return FixedText(minimumLength, true); }
+FixedText FixedText::Line(std::int64_t minimumLength) { return FixedText(minimumLength, true); }
 
-FixedText::FixedText(int length, bool isLine)
+FixedText::FixedText(std::int64_t length, bool isLine)
     : length_(length), blankFrom_(0), minimumLength_(length), isLine_(isLine) {
   if (length < 1) OutsideField(1, length);
   storage_.assign(static_cast<std::size_t>(length), kBlank);
 }
 
-void FixedText::Resize(int length) {
+void FixedText::Resize(std::int64_t length) {
   if (!isLine_) OutsideField(1, length);
   length = std::max(length, minimumLength_);
   if (static_cast<std::size_t>(length) > storage_.size()) {
@@ -41,7 +42,7 @@ void FixedText::AssignText(std::string_view text) {
   // Positions from blankFrom_ on are blank already.
   auto end = static_cast<std::size_t>(blankFrom_);
   if (end > count) std::memset(storage_.data() + count, kBlank, end - count);
-  blankFrom_ = static_cast<int>(count);
+  blankFrom_ = static_cast<std::int64_t>(count);
 }
 
 void Assign(TextRef destination, std::initializer_list<std::string_view> pieces) {

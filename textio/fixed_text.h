@@ -1,6 +1,7 @@
 #ifndef TEXCHANGE_TEXTIO_FIXED_TEXT_H_
 #define TEXCHANGE_TEXTIO_FIXED_TEXT_H_
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -12,15 +13,15 @@ inline constexpr char kBlank = ' ';
 // A writable view onto consecutive positions of a field's own storage.
 class TextRef {
  public:
-  TextRef(char* data, int length) : data_(data), length_(length) {}
+  TextRef(char* data, std::int64_t length) : data_(data), length_(length) {}
 
   char* data() const { return data_; }
-  int length() const { return length_; }
+  std::int64_t length() const { return length_; }
   std::string_view view() const { return {data_, static_cast<std::size_t>(length_)}; }
 
  private:
   char* data_;
-  int length_;
+  std::int64_t length_;
 };
 
 // A text field that always holds exactly length() bytes; positions count from 1.
@@ -36,27 +37,27 @@ class TextRef {
 class FixedText {
  public:
   // A field of `length` blanks; length is at least 1.
-  explicit FixedText(int length);
+  explicit FixedText(std::int64_t length);
 
   // A line field of `minimumLength` blanks.
-  static FixedText Line(int minimumLength);
+  static FixedText Line(std::int64_t minimumLength);
 
   FixedText(const FixedText&) = delete;
   FixedText& operator=(const FixedText&) = delete;
   FixedText(FixedText&&) = default;
   FixedText& operator=(FixedText&&) = default;
 
-  int length() const { return length_; }
-  int minimumLength() const { return minimumLength_; }
+  std::int64_t length() const { return length_; }
+  std::int64_t minimumLength() const { return minimumLength_; }
   bool isLine() const { return isLine_; }
 
   // The substring (i:j): positions i to j, j - i + 1 characters.
-  TextRef Sub(int i, int j) {
+  TextRef Sub(std::int64_t i, std::int64_t j) {
     CheckBounds(i, j);
     if (j > blankFrom_) blankFrom_ = j;
     return {storage_.data() + (i - 1), j - i + 1};
   }
-  std::string_view View(int i, int j) const {
+  std::string_view View(std::int64_t i, std::int64_t j) const {
     CheckBounds(i, j);
     return {storage_.data() + (i - 1), static_cast<std::size_t>(j - i + 1)};
   }
@@ -68,7 +69,7 @@ class FixedText {
   std::string_view view() const { return {storage_.data(), static_cast<std::size_t>(length_)}; }
 
   // The character at position i.
-  char At(int i) const {
+  char At(std::int64_t i) const {
     CheckBounds(i, i);
     return storage_[static_cast<std::size_t>(i - 1)];
   }
@@ -79,28 +80,28 @@ class FixedText {
   // A count of positions after which the field is known to hold only blanks: the
   // length of the text last stored by AssignText, or the whole field once a view
   // has been handed out for writing.
-  int blankFrom() const { return blankFrom_; }
+  std::int64_t blankFrom() const { return blankFrom_; }
 
   // Gives a line field the length max(length, minimumLength()), keeping the
   // characters it had and making new positions blank. Allocates only when the
   // field has never been that long before.
-  void SetLength(int length) {
+  void SetLength(std::int64_t length) {
     if (isLine_ && length <= minimumLength_ && length_ == minimumLength_) return;
     Resize(length);
   }
 
  private:
-  FixedText(int length, bool isLine);
-  void CheckBounds(int i, int j) const {
+  FixedText(std::int64_t length, bool isLine);
+  void CheckBounds(std::int64_t i, std::int64_t j) const {
     if (i < 1 || j > length_ || i > j + 1) OutsideField(i, j);
   }
-  [[noreturn]] void OutsideField(int i, int j) const;
-  void Resize(int length);
+  [[noreturn]] void OutsideField(std::int64_t i, std::int64_t j) const;
+  void Resize(std::int64_t length);
 
   std::string storage_;
-  int length_;
-  int blankFrom_;
-  int minimumLength_;
+  std::int64_t length_;
+  std::int64_t blankFrom_;
+  std::int64_t minimumLength_;
   bool isLine_;
 };
 

@@ -57,7 +57,7 @@ void TakeFields(std::string_view data, Format format, std::span<FixedText* const
       continue;
     }
     FixedText& destination = *fields[field++];
-    if (destination.isLine()) destination.SetLength(static_cast<int>(data.size()));
+    if (destination.isLine()) destination.SetLength(static_cast<std::int64_t>(data.size()));
     std::string_view taken = data.substr(0, static_cast<std::size_t>(destination.length()));
     destination.AssignText(taken);
     data.remove_prefix(taken.size());

@@ -20,6 +20,14 @@ enum class Access { kReadWrite, kReadOnly, kWriteOnly };
 // The devices that are opened by name rather than reached as a standard stream.
 enum class Device { kNull, kSerial, kPrinter };
 
+// What makes an ordinary file the same file under each of its names: links,
+// relative and absolute paths.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // The outcome of a read or a write: bytes transferred, or the error.
 struct Transfer {
   std::size_t count = 0;
@@ -37,9 +45,16 @@ class Platform {
   virtual bool Exists(const std::string& name) = 0;
 
   // Opens an existing file, or creates a new one exclusively when `create` is set
-  // (failing with EEXIST if it exists). A directory is refused with EISDIR.
+  // (failing with EEXIST if it exists). A directory is refused with EISDIR, a name
+  // that holds a 0x00 byte with EINVAL before anything is opened or created, and
+  // a full directory with ENOSPC. No open waits for another program: a named pipe
+  // is opened for reading only, whatever `access` asks for.
   virtual PlatformError Open(const std::string& name, Access access, bool create,
                              Handle* handle) = 0;
+
+  // Sets `identity` for the ordinary file open on `handle` and returns true; false
+  // for a device, a pipe or anything else that is not an ordinary file.
+  virtual bool IdentifyFile(Handle handle, FileIdentity* identity) = 0;
 
   // Opens one of the named devices with the given access.
   virtual PlatformError OpenDevice(Device device, Access access, Handle* handle) = 0;
@@ -65,8 +80,10 @@ class Platform {
 };
 
 // The platform of the system the program runs on, given the program's arguments.
-// Making it also makes writes to a closed pipe fail with an error instead of
-// ending the process.
+// Making it also makes writes to a closed pipe or beyond a file-size limit fail
+// with an error instead of ending the process, and gives each closed standard
+// stream a stand-in on which every transfer fails, so that no file the program
+// opens takes its place.
 std::unique_ptr<Platform> SystemPlatform(int argc, char** argv);
 
 }  // namespace textio

@@ -75,7 +75,30 @@ class Win32Platform : public Platform {
   }
 
   PlatformError Open(const std::string& name, Access access, bool create, Handle* handle) override {
-    return OpenPath(name.c_str(), access, create ? CREATE_NEW : OPEN_EXISTING, handle);
+    // The system would take the name only up to its first 0x00 byte.
+    if (name.find('\0') != std::string::npos) return EINVAL;
+    PlatformError error =
+        OpenPath(name.c_str(), access, create ? CREATE_NEW : OPEN_EXISTING, handle);
+    // Windows refuses to open a directory as a file with access denied.
+    if (error == EACCES) {
+      DWORD attributes = GetFileAttributesA(name.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return EISDIR;
+      }
+    }
+    return error;
+  }
+
+  bool IdentifyFile(Handle handle, FileIdentity* identity) override {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(Get(handle)) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(Get(handle), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return false;
+    }
+    identity->volume = info.dwVolumeSerialNumber;
+    identity->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
   }
 
   PlatformError OpenDevice(Device device, Access access, Handle* handle) override {

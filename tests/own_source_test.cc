@@ -1,0 +1,181 @@
+// The conversion never destroys its own source: one file under two names, names
+// that the system would cut short, standard streams that are closed, limits of the
+// system and named pipes.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/process.h"
+#include "tests/screen.h"
+
+namespace tests {
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + " \xe4\xf6\xfc\xdf\r\n";
+  return text;
+}
+
+class OwnSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder.Write("kolvane.cfg", kLatin1Configuration);
+    folder.Write("x.tex", source);
+  }
+
+  std::string Path(const std::string& name) const { return folder.path() + "/" + name; }
+
+  const std::string source = NumberedLines(5000);
+  ScratchFolder folder;
+};
+
+TEST_F(OwnSourceTest, OneFileUnderTwoNames) {
+  enum class Link { kNone, kSymbolic, kHard };
+  struct Case {
+    std::string name;
+    Link link;
+    std::string input;
+    std::vector<std::string> arguments;
+    std::string refusedName;
+  };
+  const Case cases[] = {
+      {"symbolic link", Link::kSymbolic, "x\nn\n", {}, "x.txc"},
+      {"hard link", Link::kHard, "x\nn\n", {}, "x.txc"},
+      // A prepared name of 81 blanks takes the next argument.
+      {"two paths from the command line",
+       Link::kNone,
+       std::string(81, ' ') + "x\nn\n",
+       {"x.tex", "./x.tex"},
+       "./x.tex"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(Path("x.txc"));
+    if (c.link == Link::kSymbolic) {
+      ASSERT_EQ(0, symlink("x.tex", Path("x.txc").c_str()));
+    } else if (c.link == Link::kHard) {
+      ASSERT_EQ(0, link(Path("x.tex").c_str(), Path("x.txc").c_str()));
+    }
+    Outcome outcome =
+        RunProgram({ProgramUnderTest(), folder.path(), c.input, c.arguments, Console::kPipes});
+    EXPECT_EQ(1, outcome.status) << c.name;
+    EXPECT_EQ(
+        Report("F6413: OPEN(" + c.refusedName + ")\r\n- file already open on another channel"),
+        outcome.errors)
+        << c.name;
+    EXPECT_EQ(source, folder.Read("x.tex")) << c.name;
+  }
+}
+
+TEST_F(OwnSourceTest, TheNullDeviceServesBothChannels) {
+  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "nul\nn\n", {}});
+  EXPECT_EQ(0, outcome.status);
+  EXPECT_EQ("", outcome.errors);
+}
+
+TEST_F(OwnSourceTest, ANameWithAZeroByteOpensNothing) {
+  Outcome outcome =
+      RunProgram({ProgramUnderTest(), folder.path(), std::string("x\0y\nn\n", 6), {}});
+  EXPECT_EQ(1, outcome.status);
+  EXPECT_EQ(Report(std::string("F6412: OPEN(x\0y.tex)\r\n- invalid request", 39)), outcome.errors);
+  EXPECT_EQ((Names{"kolvane.cfg", "x.tex"}), folder.Names());
+  EXPECT_EQ(source, folder.Read("x.tex"));
+}
+
+TEST_F(OwnSourceTest, AClosedErrorStreamTakesNoFile) {
+  // The output cannot be opened, and the report has nowhere to go.
+  std::filesystem::create_directory(Path("x.txc"));
+  Launch launch{ProgramUnderTest(), folder.path(), "x\nn\n", {}};
+  launch.closeErrors = true;
+  Outcome outcome = RunProgram(launch);
+  EXPECT_EQ(1, outcome.status);
+  EXPECT_EQ(source, folder.Read("x.tex"));
+}
+
+TEST_F(OwnSourceTest, AFileSizeLimitIsAFullDisk) {
+  Launch launch{ProgramUnderTest(), folder.path(), "x\nn\n", {}};
+  launch.fileSizeLimit = 20 * 1024;
+  Outcome outcome = RunProgram(launch);
+  EXPECT_EQ(1, outcome.status);
+  EXPECT_EQ(Report("F6422: WRITE(x.txc)\r\n- no space left on disk"), outcome.errors);
+  std::string written = folder.Read("x.txc");
+  EXPECT_EQ(20u * 1024, written.size());
+  std::string expected;
+  for (int i = 1; written.size() > expected.size(); ++i) {
+    expected += "line " + std::to_string(i) + " {\\\"a}{\\\"o}{\\\"u}{\\ss}\r\n";
+  }
+  EXPECT_EQ(expected.substr(0, written.size()), written);
+}
+
+TEST_F(OwnSourceTest, AFullDirectoryRefusesTheOpen) {
+  std::string disk = Path("disk");
+  std::filesystem::create_directory(disk);
+  // The folder itself, kolvane.cfg and x.tex take the three inodes.
+  SmallDisk small(disk, "size=1m,nr_inodes=3");
+  if (!small.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (" << small.why() << ")";
+  std::filesystem::copy_file(Path("kolvane.cfg"), disk + "/kolvane.cfg");
+  std::filesystem::copy_file(Path("x.tex"), disk + "/x.tex");
+  ASSERT_FALSE(std::filesystem::exists(disk + "/x.txc"));
+  Outcome outcome = RunProgram({ProgramUnderTest(), disk, "x\nn\n", {}});
+  EXPECT_EQ(1, outcome.status);
+  EXPECT_EQ(Report("F6414: OPEN(x.txc)\r\n- access to the file refused"), outcome.errors);
+}
+
+// A writer of a named pipe that waits, in its open, for the program to open the
+// pipe for reading, then writes `data` and closes it.
+class PipeWriter {
+ public:
+  PipeWriter(const std::string& path, const std::string& data)
+      : thread_([path, data] {
+          int fd = open(path.c_str(), O_WRONLY);
+          if (fd < 0) return;
+          EXPECT_EQ(static_cast<ssize_t>(data.size()), write(fd, data.data(), data.size()));
+          close(fd);
+        }) {
+    // Long enough for the thread to be waiting in its open.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ~PipeWriter() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+TEST_F(OwnSourceTest, ANamedPipeAsInputEndsWithItsWriter) {
+  ASSERT_EQ(0, mkfifo(Path("f.tex").c_str(), 0600));
+  PipeWriter writer(Path("f.tex"),
+                    "Gr\xfc\xdf"
+                    "e\r\n");
+  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "f\nn\n", {}});
+  EXPECT_EQ(0, outcome.status);
+  EXPECT_EQ("", outcome.errors);
+  EXPECT_EQ("Gr{\\\"u}{\\ss}e\r\n", folder.Read("f.txc"));
+}
+
+TEST_F(OwnSourceTest, ANamedPipeWithoutWriterIsEmpty) {
+  ASSERT_EQ(0, mkfifo(Path("f.tex").c_str(), 0600));
+  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "f\nn\n", {}});
+  EXPECT_EQ(0, outcome.status);
+  EXPECT_EQ("", folder.Read("f.txc"));
+}
+
+TEST_F(OwnSourceTest, ANamedPipeAsOutputIsRefusedAtOnce) {
+  ASSERT_EQ(0, mkfifo(Path("x.txc").c_str(), 0600));
+  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "x\nn\n", {}});
+  EXPECT_EQ(1, outcome.status);
+  EXPECT_EQ(Report("F6421: WRITE(x.txc)\r\n- write refused"), outcome.errors);
+  EXPECT_EQ(source, folder.Read("x.tex"));
+}
+
+}  // namespace
+}  // namespace tests
