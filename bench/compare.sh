@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compares texchange with a plain 1024-byte copy, cat, recode and sed on a generated
 # German LaTeX corpus in ISO-8859-1, the tools taking turns in each round.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Microbenchmarks of conversion and splitting, in nanoseconds per line.
 
 #include <benchmark/benchmark.h>

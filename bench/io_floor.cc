@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transfers texchange cannot avoid, and nothing else: reads INPUT in 1024-byte
 // chunks and writes OUTPUT_BYTES bytes to OUTPUT in 1024-byte chunks, keeping the
 // output in step with the input as a converter does.

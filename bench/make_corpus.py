@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes a deterministic German-like LaTeX text in ISO-8859-1.
 
 Usage: make_corpus.py SIZE_IN_MB OUTPUT

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64).
 # The posix thread model gives the standard library its threads and mutexes.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/dialogue.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TEXCHANGE_CONVERT_DIALOGUE_H_
 #define TEXCHANGE_CONVERT_DIALOGUE_H_
 

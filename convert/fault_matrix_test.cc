@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the whole dialogue on the fake platform once without faults, then once for
 // every platform call with each error that call can meet, and checks that every
 // run either ends as the fault-free one or reports exactly one failure and keeps

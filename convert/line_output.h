@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TEXCHANGE_CONVERT_LINE_OUTPUT_H_
 #define TEXCHANGE_CONVERT_LINE_OUTPUT_H_
 

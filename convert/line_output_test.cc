@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/line_output.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/line_splitter.h"
 
 #include <algorithm>

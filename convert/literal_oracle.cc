@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/literal_oracle.h"
 
 #include <algorithm>

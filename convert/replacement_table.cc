@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/replacement_table.h"
 
 namespace convert {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Converts and splits any two lines under any seven configured bytes, and compares
 // the output with the plain position-by-position algorithms.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads any bytes as a text file, in chunks cut at places the input chooses, and
 // compares every line and the configuration record with a plain reading of the
 // same bytes.

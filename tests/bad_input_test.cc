@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input that is not what a LaTeX source should be: binary bytes, odd line ends, a
 // line of 100 MB, names beyond ASCII.
 

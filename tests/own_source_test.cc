@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion never destroys its own source: one file under two names, names
 // that the system would cut short, standard streams that are closed, limits of the
 // system and named pipes.

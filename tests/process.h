@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TEXCHANGE_TESTS_PROCESS_H_
 #define TEXCHANGE_TESTS_PROCESS_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the texchange executable through pipes in a fresh folder per case.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults of the real platform: a full disk, refused access, folders where files
 // should be, and standard streams that are gone.
 

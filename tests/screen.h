@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TEXCHANGE_TESTS_SCREEN_H_
 #define TEXCHANGE_TESTS_SCREEN_H_
 

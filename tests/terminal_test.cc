@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the texchange executable on a pseudo-terminal: one console connection.
 
 #include <gtest/gtest.h>

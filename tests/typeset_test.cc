@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typesets German LaTeX documents before and after their conversion and compares
 // the text of the two PDF files. Skipped where pdflatex or pdftotext is missing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TEXCHANGE_TEXTIO_CHANNELS_H_
 #define TEXCHANGE_TEXTIO_CHANNELS_H_
 

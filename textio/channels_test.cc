@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textio/channels.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TEXCHANGE_TEXTIO_FAILURE_H_
 #define TEXCHANGE_TEXTIO_FAILURE_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textio/fake_platform.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TEXCHANGE_TEXTIO_FIXED_TEXT_H_
 #define TEXCHANGE_TEXTIO_FIXED_TEXT_H_
 

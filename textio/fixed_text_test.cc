@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textio/fixed_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TEXCHANGE_TEXTIO_FORMATTING_H_
 #define TEXCHANGE_TEXTIO_FORMATTING_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textio/formatting.h"
 
 #include <gtest/gtest.h>

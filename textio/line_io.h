@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TEXCHANGE_TEXTIO_LINE_IO_H_
 #define TEXCHANGE_TEXTIO_LINE_IO_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textio/line_io.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,53 @@
+# SPDX-License-Identifier: MIT
+# What the program installs, and the packages made from it: cpack -G DEB on POSIX
+# (a Debian package), cpack -G ZIP for Windows (a folder to unpack anywhere).
+
+set(CPACK_PACKAGE_NAME texchange)
+set(CPACK_PACKAGE_VENDOR "the texchange developers")
+set(CPACK_PACKAGE_CONTACT "texchange developers <${TEXCHANGE_CONTACT}>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "rewrite German umlauts and sharp s in 8-bit LaTeX sources as TeX sequences")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+
+if(WIN32)
+  install(TARGETS texchange RUNTIME DESTINATION .)
+  install(FILES README.md DESTINATION . RENAME README.txt)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES examples/kolvane.cfg examples/sample.tex DESTINATION examples)
+  install(DIRECTORY examples/codepages DESTINATION examples)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_GENERATOR ZIP)
+else()
+  include(GNUInstallDirs)
+  install(TARGETS texchange RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  # The man page and the changelog compressed as Debian wants them: the most, and
+  # without a time stamp, so that each build gives the same bytes.
+  set(packaging ${PROJECT_BINARY_DIR}/packaging)
+  configure_file(packaging/copyright.in ${packaging}/copyright @ONLY)
+  configure_file(packaging/changelog.in ${packaging}/changelog @ONLY)
+  foreach(file ${PROJECT_SOURCE_DIR}/doc/texchange.1 ${packaging}/changelog)
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${packaging}/${name}.gz
+                       COMMAND gzip -9n -c ${file} > ${packaging}/${name}.gz
+                       DEPENDS ${file} VERBATIM)
+    list(APPEND compressed ${packaging}/${name}.gz)
+  endforeach()
+  add_custom_target(compressed_documents ALL DEPENDS ${compressed})
+
+  install(FILES ${packaging}/texchange.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${packaging}/copyright ${packaging}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES examples/kolvane.cfg examples/sample.tex
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  install(DIRECTORY examples/codepages DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "texchange converts LaTeX sources written in an 8-bit code page (CP437,\n CP850, CP852, ISO-8859-1, Windows-1252, Mac Roman, HP Roman-8) so that\n they typeset anywhere: each German umlaut and sharp s becomes its TeX\n sequence, and long lines are broken at blanks, never inside a comment.")
+  set(CPACK_DEBIAN_PACKAGE_SECTION tex)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_GENERATOR DEB)
+endif()
+
+include(CPack)
