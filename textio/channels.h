@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "textio/failure.h"
+#include "textio/connection.h"
+#include "textio/device_names.h"
+#include "textio/device_stream.h"
 #include "textio/platform.h"
 
 namespace textio {
@@ -40,48 +41,20 @@ inline constexpr std::size_t kFileBufferSize = 1024;
 inline constexpr std::size_t kDeviceBufferSize = 132;
 inline constexpr int kChannelTableSize = 20;
 // An open uses at most this many characters of the name field it is given.
-inline constexpr std::size_t kNameLength = 81;
+inline constexpr std::size_t kPreparedNameLength = 81;
 
-enum class ConnectionKind { kFile, kDevice };
+enum class Direction { kRead, kWrite };
 
-// The state of one connected channel, or of a console connection. It owns its
-// buffer and, where it opened one, its platform handle, which it closes on
-// destruction if the handle is still open.
-struct Connection {
-  Connection(Platform& platform, std::string name, ConnectionKind kind, std::size_t bufferSize);
-  ~Connection();
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  Platform& platform;
-  std::string name;
-  ConnectionKind kind;
-  Handle readHandle = -1;
-  Handle writeHandle = -1;
-  bool ownsHandle = false;           // the handle was opened for this connection
-  bool console = false;              // opened on CON or USER: transfers reach the console
-  bool terminal = false;             // reads take one typed line from a terminal
-  bool ctrlZEndsInput = false;       // a line ending in 0x1A is the end of the input
-  std::optional<FileIdentity> file;  // set for an ordinary file
-  std::unique_ptr<char[]> buffer;
-  std::size_t bufferSize;
-  std::size_t readPosition = 0;
-  std::size_t validCount = 0;
-  std::size_t pendingCount = 0;
-  std::int64_t filePosition = 0;
-  // A file channel's last transfer was a write (a new file counts as written).
-  // For a device, whether the last record shown still waits for its line end.
-  bool writtenLast = false;
-};
-
-class LineIo;
-
-enum class Direction { kRead, kWrite, kClose };
-
-// The numbered channels and the console connections.
+// The numbered channels and the console connections. Channels are opened by name
+// on files and devices; each open channel owns its connection.
 class ChannelTable {
  public:
-  ChannelTable(Platform& platform, FailureBoundary& boundary, LineIo& lineIo);
+  // Buffers hold `fileBufferSize` bytes for a file and `deviceBufferSize` for a
+  // device or the console.
+  explicit ChannelTable(Platform& platform, std::size_t fileBufferSize = kFileBufferSize,
+                        std::size_t deviceBufferSize = kDeviceBufferSize);
+  ChannelTable(const ChannelTable&) = delete;
+  ChannelTable& operator=(const ChannelTable&) = delete;
 
   // Makes the console connections: one shared connection when standard input and
   // standard output are both terminals, one for each otherwise.
@@ -89,7 +62,7 @@ class ChannelTable {
 
   // Connects `channel` to the file or device that `field` names: its first 81
   // characters without leading and trailing blanks. A missing file is created
-  // empty; an existing one is left untouched. Raises the failure on refusal.
+  // empty; an existing one is left untouched. Throws the failure on refusal.
   void OpenChannel(std::int16_t channel, std::string_view field);
 
   // Hands the channel's pending output to the platform, closes what it opened and
@@ -101,35 +74,51 @@ class ChannelTable {
 
   // The connection that a transfer in `direction` on `channel` uses. The channel
   // must be the console or connected.
-  Connection& Resolve(Channel channel, Direction direction);
+  Connection& Resolve(Channel channel, Direction direction) {
+    if (!channel.isDefault() && channel.number() != kConsoleInputChannel &&
+        channel.number() != kConsoleOutputChannel) {
+      return *Find(channel.number()).connection;
+    }
+    return direction == Direction::kRead ? *consoleInput_ : *consoleOutput_;
+  }
 
  private:
   struct Entry {
     std::int16_t channel = 0;
-    std::unique_ptr<Connection> connection;
+    std::unique_ptr<Connection> connection;  // null while the entry is free
   };
 
-  Entry* Find(std::int16_t channel);
+  Entry& Find(std::int16_t channel) {
+    // Transfers come in runs on one or two channels: try the last two found first.
+    for (Entry* recent : recent_) {
+      if (recent->channel == channel && recent->connection != nullptr) return *recent;
+    }
+    return FindInTable(channel);
+  }
+  Entry& FindInTable(std::int16_t channel);
+  Entry* FindConnected(std::int16_t channel);
   std::string NameForBlankField(std::int16_t channel);
-  std::unique_ptr<Connection> Connect(std::string_view name);
-  std::unique_ptr<Connection> ConnectFile(const std::string& name);
-  // Raises AlreadyConnected when a connected channel bears `name`, letter case aside.
-  void RaiseIfConnected(std::string_view name);
-  // Raises AlreadyConnected when a connected channel is open on the ordinary file
-  // that `file` identifies, under whatever name.
-  void RaiseIfFileConnected(const FileIdentity& file);
+  std::unique_ptr<Connection> ConnectDevice(DeviceName device, std::string name);
+  std::unique_ptr<Connection> ConnectNamedDevice(DeviceName device, const std::string& name,
+                                                 const Operation& opening);
+  std::unique_ptr<Connection> ConnectFile(const std::string& name, const Operation& opening);
+  // Fails with AlreadyConnected when a connected channel bears `name`, letter case
+  // aside.
+  void FailIfConnected(std::string_view name, const Operation& opening);
+  // Fails with AlreadyConnected when a connected channel is open on the ordinary
+  // file that `file` identifies, under whatever name.
+  void FailIfFileConnected(const FileIdentity& file, const Operation& opening);
 
   Platform& platform_;
-  FailureBoundary& boundary_;
-  LineIo& lineIo_;
-  std::unique_ptr<Connection> consoleInputStorage_;
-  std::unique_ptr<Connection> consoleOutputStorage_;
-  Connection* consoleInput_ = nullptr;
-  Connection* consoleOutput_ = nullptr;
+  std::size_t fileBufferSize_;
+  std::size_t deviceBufferSize_;
+  std::unique_ptr<DeviceStream> consoleInputStorage_;
+  std::unique_ptr<DeviceStream> consoleOutputStorage_;
+  DeviceStream* consoleInput_ = nullptr;
+  DeviceStream* consoleOutput_ = nullptr;
   std::array<Entry, kChannelTableSize> entries_;
   std::array<Entry*, 2> recent_ = {&entries_[0], &entries_[1]};
   std::size_t argumentsTaken_ = 0;
-  std::string openName_;  // the name that the running open shows in a report
 };
 
 }  // namespace textio

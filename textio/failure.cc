@@ -139,10 +139,10 @@ FailureCause WriteFailureCause(PlatformError error) {
   }
 }
 
-void FailureBoundary::Raise(FailureCause cause) { throw Failure{cause}; }
-
-std::string FailureBoundary::Report(const Failure& failure) const {
-  return FailureReport(failure.cause, currentKind_, *currentName_);
+std::string FailureReport(const Failure& failure) {
+  return FailureReport(failure.cause, failure.kind, failure.name);
 }
+
+void Operation::Fail(FailureCause cause) const { throw Failure{cause, kind, std::string(name)}; }
 
 }  // namespace textio

@@ -2,7 +2,6 @@
 #ifndef TEXCHANGE_TEXTIO_FAILURE_H_
 #define TEXCHANGE_TEXTIO_FAILURE_H_
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,41 +45,25 @@ FailureCause OpenFailureCause(PlatformError error);
 // The failure for a write, cut or close that the platform refused with `error`.
 FailureCause WriteFailureCause(PlatformError error);
 
-// What the layer throws where it detects a failure. Only the failure boundary
-// catches it.
+// A failure with what its report shows: the cause, and the operation that met it
+// with the name of its file or device. The layer throws it where it detects the
+// failure; only TextIo catches it.
 struct Failure {
   FailureCause cause;
+  OperationKind kind;
+  std::string name;
 };
 
-// The state of the operation that is running, which a report describes.
-class FailureBoundary {
- public:
-  // Starts an operation of `kind` on the connection called `name`, which must stay
-  // unchanged until the operation ends or SetName replaces it.
-  void Begin(OperationKind kind, const std::string& name) {
-    currentKind_ = kind;
-    currentName_ = &name;
-  }
+// The three lines written to standard error for `failure`.
+std::string FailureReport(const Failure& failure);
 
-  // Makes the report show a copy of `name`, for a connection that is about to go.
-  void SetName(std::string_view name) {
-    ownName_.assign(name);
-    currentName_ = &ownName_;
-  }
+// An operation under way: what a failure met in it reports.
+struct Operation {
+  OperationKind kind;
+  std::string_view name;
 
-  // Ends the running operation with `cause`; never returns.
-  [[noreturn]] void Raise(FailureCause cause);
-
-  // The report for `failure` in the running operation.
-  std::string Report(const Failure& failure) const;
-
-  OperationKind currentKind() const { return currentKind_; }
-  const std::string& currentName() const { return *currentName_; }
-
- private:
-  OperationKind currentKind_ = OperationKind::kNone;
-  std::string ownName_;
-  const std::string* currentName_ = &ownName_;
+  // Ends the operation with `cause`; never returns.
+  [[noreturn]] void Fail(FailureCause cause) const;
 };
 
 }  // namespace textio

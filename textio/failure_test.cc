@@ -69,16 +69,16 @@ TEST(FailureTest, WriteErrors) {
   for (const Case& c : cases) EXPECT_EQ(c.cause, WriteFailureCause(c.error)) << c.error;
 }
 
-TEST(FailureTest, BoundaryReportsTheRunningOperation) {
-  FailureBoundary boundary;
+TEST(FailureTest, AFailureCarriesItsOperation) {
   std::string name = "chap1.tex";
-  boundary.Begin(OperationKind::kOpen, name);
+  Operation opening{OperationKind::kOpen, name};
   try {
-    boundary.Raise(FailureCause::kOpenNotFound);
-    FAIL() << "Raise returned";
+    opening.Fail(FailureCause::kOpenNotFound);
+    FAIL() << "Fail returned";
   } catch (const Failure& failure) {
+    name = "changed afterwards";
     EXPECT_EQ("\r\nrun-time error F6416: OPEN(chap1.tex)\r\n- file or path not found\r\n",
-              boundary.Report(failure));
+              FailureReport(failure));
   }
 }
 

@@ -12,6 +12,7 @@ namespace textio {
 
 // A handle of an open file, device or standard stream.
 using Handle = int;
+inline constexpr Handle kNoHandle = -1;
 
 // An error the platform reports, as an errno value (0: success).
 using PlatformError = int;

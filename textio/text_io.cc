@@ -6,8 +6,8 @@
 
 namespace textio {
 
-TextIo::TextIo(Platform& platform)
-    : platform_(platform), lineIo_(platform, boundary_), channels_(platform, boundary_, lineIo_) {}
+TextIo::TextIo(Platform& platform, std::size_t fileBufferSize, std::size_t deviceBufferSize)
+    : platform_(platform), channels_(platform, fileBufferSize, deviceBufferSize) {}
 
 int TextIo::Run(const std::function<void()>& program) {
   try {
@@ -15,7 +15,7 @@ int TextIo::Run(const std::function<void()>& program) {
       channels_.StartChannels();
       program();
     } catch (const std::bad_alloc&) {
-      boundary_.Raise(FailureCause::kOutOfMemory);
+      throw Failure{FailureCause::kOutOfMemory, lastKind_, lastName_};
     }
   } catch (const Failure& failure) {
     Report(failure);
@@ -39,7 +39,7 @@ int TextIo::EndProgram(int status) {
 }
 
 void TextIo::Report(const Failure& failure) {
-  std::string report = boundary_.Report(failure);
+  std::string report = FailureReport(failure);
   const char* data = report.data();
   std::size_t size = report.size();
   // Standard error is the last resort: when it cannot take the report, nothing can.
@@ -53,6 +53,8 @@ void TextIo::Report(const Failure& failure) {
 }
 
 void TextIo::Open(std::int16_t channel, std::string_view name) {
+  lastKind_ = OperationKind::kOpen;
+  lastName_.clear();
   channels_.OpenChannel(channel, name);
 }
 
@@ -60,28 +62,27 @@ void TextIo::Close(Channel channel) { channels_.CloseChannel(channel); }
 
 void TextIo::Write(Channel channel, std::initializer_list<MessageItem> items) {
   Connection& connection = channels_.Resolve(channel, Direction::kWrite);
-  boundary_.Begin(OperationKind::kWrite, connection.name);
-  BuildConsoleRecords(items,
-                      [&](std::string_view record) { lineIo_.WriteRecord(connection, {record}); });
-}
-
-void TextIo::WriteLine(Channel channel, std::initializer_list<std::string_view> pieces) {
-  Connection& connection = channels_.Resolve(channel, Direction::kWrite);
-  boundary_.Begin(OperationKind::kWrite, connection.name);
-  lineIo_.WriteRecord(connection, pieces);
+  Track(OperationKind::kWrite, connection);
+  BuildConsoleRecords(items, [&](std::string_view record) { connection.WriteRecord({record}); });
 }
 
 int TextIo::Read(Channel channel, Format format, std::initializer_list<FixedText*> fields,
                  bool hasEndBranch) {
   Connection& connection = channels_.Resolve(channel, Direction::kRead);
-  boundary_.Begin(OperationKind::kRead, connection.name);
+  Track(OperationKind::kRead, connection);
   std::span<FixedText* const> destination(fields.begin(), fields.size());
-  if (!lineIo_.NextLine(connection, record_, RecordDemand(format, destination))) {
-    if (hasEndBranch) return -1;
-    boundary_.Raise(FailureCause::kEndOfFile);
+  std::string_view line;
+  if (!connection.NextLine(&line, RecordDemand(format, destination))) {
+    return EndOfInput(connection, hasEndBranch);
   }
-  TakeFields(record_, format, destination);
+  TakeFields(line, format, destination);
   return 0;
+}
+
+int TextIo::EndOfInput(const Connection& connection, bool hasEndBranch) {
+  if (!hasEndBranch)
+    Operation{OperationKind::kRead, connection.name()}.Fail(FailureCause::kEndOfFile);
+  return -1;
 }
 
 }  // namespace textio

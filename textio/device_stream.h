@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#ifndef TEXCHANGE_TEXTIO_DEVICE_STREAM_H_
+#define TEXCHANGE_TEXTIO_DEVICE_STREAM_H_
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "textio/connection.h"
+#include "textio/line_reader.h"
+#include "textio/owned_handle.h"
+#include "textio/platform.h"
+
+namespace textio {
+
+// A device channel: the console, standard error, a printer, a serial port or the
+// null device. A record's first byte is its control character, which is not
+// written: it says what goes before the text (a blank: the line end that the last
+// record still waits for; '0': one more line end; '1': a new page; '+': only a
+// carriage return). The record's own line end waits for the next record, the next
+// read or the close. From a terminal, each read takes one typed line.
+class DeviceStream : public Connection {
+ public:
+  struct Handles {
+    Handle read = kNoHandle;
+    Handle write = kNoHandle;
+    OwnedHandle owned;  // the handle the device was opened on, if it was opened
+  };
+
+  // `terminal`: reads take one typed line each. `ctrlZEndsInput`: a line ending in
+  // 0x1A is the end of the input.
+  DeviceStream(Platform& platform, std::string name, Handles handles, bool terminal,
+               bool ctrlZEndsInput, std::size_t bufferSize);
+
+  using Connection::NextLine;
+  bool NextLine(std::string_view* line, std::size_t limit, const Operation& operation) override;
+  void WriteRecord(std::initializer_list<std::string_view> pieces) override;
+  void Close() override;
+
+  // Writes the line end that the last record still waits for, if any.
+  void EndLine(const Operation& operation);
+
+  // Whether the last record shown still waits for its line end.
+  bool lineOpen() const { return lineOpen_; }
+
+  // Reads a line as NextLine does, but leaves the line end that the last record
+  // waits for to the next record.
+  bool NextLineKeepingTheLineOpen(std::string_view* line, std::size_t limit,
+                                  const Operation& operation);
+
+ private:
+  bool NextTypedLine(std::string_view* line, std::size_t limit, const Operation& operation);
+  void Flush(const Operation& operation);
+
+  Platform& platform_;
+  Handles handles_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t bufferSize_;
+  LineReader reader_;
+  bool terminal_;
+  std::size_t pendingCount_ = 0;
+  bool lineOpen_ = false;
+};
+
+}  // namespace textio
+
+#endif  // TEXCHANGE_TEXTIO_DEVICE_STREAM_H_

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+#include "textio/device_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "textio/fake_platform.h"
+
+namespace textio {
+namespace {
+
+using CallKind = FakePlatform::CallKind;
+
+TEST(ConsoleTest, SeparateConnectionsPutALineEndBeforeEveryLaterRecord) {
+  FakePlatform platform;
+  platform.input = "typed\n";
+  FixedText answer(1);
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              io.Write(kDefaultConsole, {"a"});
+              io.Write(6, {"b"});
+              io.Read(5, kLineFormat, {&answer});
+              io.Write(kDefaultConsole, {"c"});
+            }));
+  EXPECT_EQ("a\r\nb\r\nc\r\n", platform.output);
+  EXPECT_EQ((std::vector<std::string>{"a", "\r\n", "b", "\r\n", "c", "\r\n"}),
+            platform.outputWrites)
+      << "one write for a record's text, one before it for its line end";
+}
+
+TEST(ConsoleTest, OneConnectionEndsTheLineBeforeARead) {
+  FakePlatform platform;
+  platform.inputIsTerminal = platform.outputIsTerminal = true;
+  platform.typedLines = {"first\n", "y\n"};
+  FixedText answer(1);
+  FixedText name(256);
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              io.Write(kDefaultConsole, {" "});
+              io.Write(6, {"prompt"});
+              io.Read(5, kLineFormat, {&name});
+              io.Write(6, {"shown"});
+              io.Write(6, {"more"});
+              io.Read(kDefaultConsole, kLineFormat, {&answer});
+            }));
+  EXPECT_EQ(" \r\nprompt\r\nshown\r\nmore\r\n", platform.output);
+  EXPECT_EQ("y", answer.view());
+  EXPECT_EQ("first", name.view().substr(0, 5));
+}
+
+TEST(ConsoleTest, OneConnectionEndsTheRunWithTheLineStillOpen) {
+  FakePlatform platform;
+  platform.inputIsTerminal = platform.outputIsTerminal = true;
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) { io.Write(kDefaultConsole, {"last"}); }));
+  EXPECT_EQ("last\r\n", platform.output);
+}
+
+TEST(ConsoleTest, OnlyATerminalOnBothSidesSharesTheConnection) {
+  FakePlatform platform;
+  platform.inputIsTerminal = true;  // standard output goes to a file
+  platform.typedLines = {"n\n"};
+  FixedText answer(1);
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              io.Write(kDefaultConsole, {"ask"});
+              io.Read(kDefaultConsole, kLineFormat, {&answer});
+              io.Write(kDefaultConsole, {"after"});
+            }));
+  EXPECT_EQ("ask\r\nafter\r\n", platform.output);
+}
+
+TEST(ConsoleTest, ControlCharacters) {
+  struct Case {
+    std::string record;
+    std::string closed;  // bytes after a line end was written
+    std::string open;    // bytes after a record was shown
+  };
+  const Case cases[] = {
+      {" x", "x", "\r\nx"}, {"0x", "\r\nx", "\r\n\r\nx"}, {"1x", "\r\n\f\b \rx", "\r\n\f\b \rx"},
+      {"+x", "\rx", "\rx"}, {"ax", "x", "\r\nx"},         {"", "", "\r\n"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    RunOn(platform, [&](TextIo& io) {
+      io.Open(3, "err");
+      io.WriteLine(3, {c.record});
+      io.WriteLine(3, {" -"});
+      io.WriteLine(3, {c.record});
+      io.Close(3);
+    });
+    EXPECT_EQ(c.closed + "\r\n-" + c.open + "\r\n", platform.errors) << "'" << c.record << "'";
+  }
+}
+
+TEST(ConsoleTest, LongDeviceRecordsGoOutIn132ByteParts) {
+  FakePlatform platform;
+  std::string text(300, 'd');
+  RunOn(platform, [&](TextIo& io) {
+    io.Open(8, "con");
+    io.WriteLine(8, {" " + text});
+  });
+  EXPECT_EQ(text + "\r\n", platform.output);
+  EXPECT_EQ((std::vector<std::string>{text.substr(0, 132), text.substr(132, 132), text.substr(264),
+                                      "\r\n"}),
+            platform.outputWrites);
+}
+
+TEST(ConsoleTest, TypedLineLength) {
+  struct Case {
+    std::string typed;
+    std::string report;  // empty: the line is read
+  };
+  const Case cases[] = {
+      {std::string(130, 't') + "\n", ""},
+      {std::string(130, 't') + "\r\n", ""},
+      {std::string(131, 't') + "\n", "F6407: READ(CON)\r\n- console line too long"},
+      {std::string(131, 't') + "\r\n", "F6407: READ(CON)\r\n- console line too long"},
+      {std::string(200, 't') + "\n", "F6407: READ(CON)\r\n- console line too long"},
+      {"\n", ""},
+      {"\x1a\n", "F6501: READ(CON)\r\n- end of file encountered"},
+      {"name\x1a\n", "F6501: READ(CON)\r\n- end of file encountered"},
+      {"name\x1a\r\n", "F6501: READ(CON)\r\n- end of file encountered"},
+      {"na\x1ame\n", ""},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.inputIsTerminal = platform.outputIsTerminal = true;
+    platform.typedLines = {c.typed};
+    FixedText name(256);
+    int status = RunOn(platform, [&](TextIo& io) { io.Read(5, kLineFormat, {&name}); });
+    if (c.report.empty()) {
+      EXPECT_EQ(0, status) << c.typed;
+      EXPECT_EQ("", platform.errors);
+    } else {
+      EXPECT_EQ(1, status) << c.typed;
+      EXPECT_EQ("\r\nrun-time error " + c.report + "\r\n", platform.errors) << c.typed;
+    }
+  }
+}
+
+TEST(ConsoleTest, EndOfTypedInput) {
+  FakePlatform platform;
+  platform.inputIsTerminal = platform.outputIsTerminal = true;
+  FixedText name(256);
+  EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) { io.Read(5, kLineFormat, {&name}); }));
+  EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n",
+            platform.errors);
+}
+
+TEST(ConsoleTest, RedirectedInputHasNoLineLimit) {
+  FakePlatform platform;
+  platform.input = std::string(300, 'p') + "\nsecond\n\x1a\n";
+  FixedText name(256);
+  std::vector<std::string> read;
+  int status = RunOn(platform, [&](TextIo& io) {
+    for (;;) {
+      io.Read(5, kLineFormat, {&name});
+      read.emplace_back(name.view().substr(0, 6));
+    }
+  });
+  EXPECT_EQ(1, status);
+  EXPECT_EQ((std::vector<std::string>{"pppppp", "second"}), read);
+  EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n", platform.errors)
+      << "a line that ends in 0x1A is the end of the input";
+}
+
+TEST(ConsoleTest, AFailedConsoleWriteIsReportedOnce) {
+  FakePlatform platform;
+  platform.FailNth(CallKind::kWrite, "stdout", 3, EPIPE);
+  int status = RunOn(platform, [&](TextIo& io) {
+    io.Open(8, "out.txc");
+    io.WriteLine(8, {"kept"});
+    io.Write(kDefaultConsole, {"one"});
+    io.Write(kDefaultConsole, {"two"});
+  });
+  EXPECT_EQ(1, status);
+  EXPECT_EQ("\r\nrun-time error F6421: WRITE(CON)\r\n- write refused\r\n", platform.errors);
+  EXPECT_EQ("kept\r\n", platform.files["out.txc"].data);
+}
+
+}  // namespace
+}  // namespace textio
