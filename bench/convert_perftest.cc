@@ -23,6 +23,7 @@ class DiscardPlatform : public textio::Platform {
     *handle = 3;
     return 0;
   }
+  bool IdentifyFile(textio::Handle, textio::FileIdentity*) override { return false; }
   textio::PlatformError OpenDevice(textio::Device, textio::Access, textio::Handle*) override {
     return 2;
   }
@@ -64,20 +65,12 @@ std::string MakeLine(int length, int umlautEvery) {
   return line;
 }
 
-void PrepareLine(convert::LineState& line, const std::string& record) {
-  convert::BlankFill(line);
-  line.sourceLine.SetLength(static_cast<int>(record.size()));
-  line.sourceLine.AssignText(record);
-}
-
 void BM_ConvertLine(benchmark::State& state) {
   const convert::CharacterMap map(Latin1Table());
   std::string record = MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  convert::LineState line;
+  std::string storage;
   for (auto _ : state) {
-    PrepareLine(line, record);
-    convert::ConvertLine(map, line);
-    benchmark::DoNotOptimize(line.lastNonBlank);
+    benchmark::DoNotOptimize(convert::ConvertLine(map, record, storage).text.size());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -89,11 +82,9 @@ void BM_ConvertAndSplit(benchmark::State& state) {
   textio::TextIo io(platform);
   io.Run([&] {
     io.Open(convert::kOutputChannel, "out.txc");
-    convert::LineState line;
+    std::string storage;
     for (auto _ : state) {
-      PrepareLine(line, record);
-      convert::ConvertLine(map, line);
-      convert::WriteConvertedLine(io, line.convertedLine.View(1, line.lastNonBlank), 1);
+      convert::WriteConvertedLine(io, convert::ConvertLine(map, record, storage).text, 1);
     }
     io.Close(convert::kOutputChannel);
   });

@@ -12,9 +12,11 @@ namespace convert {
 inline constexpr std::string_view kConfigurationName = "kolvane.cfg";
 
 // Reads the seven configured bytes from the first record of kolvane.cfg (columns
-// 1, 4, 7, ..., 19) into `table`, and echoes them on the console with two lines
-// of advice.
+// 1, 4, 7, ..., 19) into `table`.
 void LoadConfiguration(textio::TextIo& io, ReplacementTable& table);
+
+// Shows the configured bytes on the console, with two lines of advice.
+void EchoConfiguration(textio::TextIo& io, const ReplacementTable& table);
 
 }  // namespace convert
 

@@ -19,7 +19,10 @@ struct Loaded {
 
 Loaded Load(textio::FakePlatform& platform) {
   ReplacementTable table;
-  int status = textio::RunOn(platform, [&](textio::TextIo& io) { LoadConfiguration(io, table); });
+  int status = textio::RunOn(platform, [&](textio::TextIo& io) {
+    LoadConfiguration(io, table);
+    EchoConfiguration(io, table);
+  });
   std::string configured;
   for (int i = 1; i <= kEntryCount; ++i) configured += table.entry(i).configured.view();
   return {status, configured, platform.output, platform.errors};

@@ -37,17 +37,17 @@ std::size_t TextEnd(std::string_view text) {
 
 }  // namespace
 
-void ConvertLine(const CharacterMap& map, LineState& line) {
-  std::string_view source = line.sourceLine.view();
-  line.convertedLine.SetLength(static_cast<std::int64_t>(source.size()) * kReplacementLength);
-  // Blanks after the text copy to blanks that are already there, unless a blank
-  // is configured: then every position of the field is replaced.
-  std::size_t end =
-      map.replacesBlank()
-          ? source.size()
-          : TextEnd(source.substr(0, static_cast<std::size_t>(line.sourceLine.blankFrom())));
+ConvertedLine ConvertLine(const CharacterMap& map, std::string_view source, std::string& storage) {
+  // Blanks after the text stay blanks and are not part of it, unless a blank is
+  // configured: then every position of the padded line is replaced.
+  const bool padded = map.replacesBlank();
+  const std::size_t end = padded ? source.size() : TextEnd(source);
+  const std::size_t padding =
+      padded && source.size() < kSourceLength ? kSourceLength - source.size() : 0;
+  const std::size_t room = (end + padding) * kReplacementLength;
+  if (storage.size() < room) storage.resize(room);
   const char* in = source.data();
-  char* target = line.convertedLine.All().data();
+  char* const target = storage.data();
   char* out = target;
   std::int64_t count = 0;
   auto convert = [&](char c) {
@@ -81,18 +81,10 @@ void ConvertLine(const CharacterMap& map, LineState& line) {
     }
   }
   while (i < end) convert(in[i++]);
-  line.replacementCount = count;
+  for (std::size_t blank = 0; blank < padding; ++blank) convert(textio::kBlank);
   // The last position converted holds a non-blank: a copied non-blank, or the
   // closing brace of a sequence.
-  line.lastNonBlank = out - target;
-}
-
-void BlankFill(LineState& line) {
-  // The source field is blank from blankFrom() on, and the converted field from
-  // lastNonBlank on: only what comes before needs filling.
-  textio::BlankFill(line.sourceLine.Sub(1, line.sourceLine.blankFrom()));
-  textio::BlankFill(line.convertedLine.Sub(1, line.lastNonBlank));
-  line.lastNonBlank = 0;
+  return {std::string_view(target, static_cast<std::size_t>(out - target)), count};
 }
 
 }  // namespace convert

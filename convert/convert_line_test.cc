@@ -27,25 +27,20 @@ struct Converted {
   std::string text;  // columns 1 to lastNonBlank
   std::int64_t lastNonBlank;
   std::int64_t replacementCount;
-  std::string field;  // the whole converted field
 };
 
 Converted Convert(const ReplacementTable& table, const std::string& record) {
-  LineState line;
-  textio::BlankFill(line.sourceLine.All());
-  textio::BlankFill(line.convertedLine.All());
-  line.sourceLine.SetLength(static_cast<int>(record.size()));
-  textio::Assign(line.sourceLine.All(), {record});
-  ConvertLine(CharacterMap(table), line);
-  return {std::string(line.convertedLine.View(1, line.lastNonBlank)), line.lastNonBlank,
-          line.replacementCount, std::string(line.convertedLine.view())};
+  std::string storage;
+  ConvertedLine line = ConvertLine(CharacterMap(table), record, storage);
+  return {std::string(line.text), static_cast<std::int64_t>(line.text.size()),
+          line.replacementCount};
 }
 
 TEST(ConvertLineTest, Examples) {
   struct Case {
     std::string record;
     std::string text;
-    std::int32_t replacements;
+    std::int64_t replacements;
   };
   const Case cases[] = {
       {"Gr\xf6\xdf"
@@ -63,7 +58,7 @@ TEST(ConvertLineTest, Examples) {
   for (const Case& c : cases) {
     Converted converted = Convert(table, c.record);
     EXPECT_EQ(c.text, converted.text) << c.record;
-    EXPECT_EQ(static_cast<std::int32_t>(c.text.size()), converted.lastNonBlank);
+    EXPECT_EQ(static_cast<std::int64_t>(c.text.size()), converted.lastNonBlank);
     EXPECT_EQ(c.replacements, converted.replacementCount);
   }
 }
@@ -73,8 +68,7 @@ TEST(ConvertLineTest, PlacementRule) {
                                 "Gr\xf6\xdf"
                                 "e Strasse");
   EXPECT_EQ(21, converted.lastNonBlank);
-  EXPECT_EQ(' ', converted.field[13]) << "source position 6 lands at 6 + 4 * 2";
-  EXPECT_EQ(std::string(1280 - 21, ' '), converted.field.substr(21));
+  EXPECT_EQ(' ', converted.text[13]) << "source position 6 lands at 6 + 4 * 2";
 }
 
 TEST(ConvertLineTest, FullLines) {
@@ -101,8 +95,7 @@ TEST(ConvertLineTest, LinesLongerThanTheFieldAreConvertedWhole) {
   Converted converted = Convert(Table(kLatin1), record);
   EXPECT_EQ(std::string(250, 'a') + "{\\\"u}" + std::string(100, 'b') + "{\\\"A} end",
             converted.text);
-  EXPECT_EQ(static_cast<std::int32_t>(record.size()) + 8, converted.lastNonBlank);
-  EXPECT_EQ(record.size() * 5, converted.field.size());
+  EXPECT_EQ(static_cast<std::int64_t>(record.size()) + 8, converted.lastNonBlank);
 }
 
 TEST(ConvertLineTest, ConfiguredBlankReplacesThePaddingToo) {
@@ -124,20 +117,13 @@ TEST(ConvertLineTest, FirstMatchingEntryWins) {
   EXPECT_EQ("{\\\"A}", caseMatters.text);
 }
 
-TEST(ConvertLineTest, AnAllBlankLineAfterALongOneGivesZero) {
-  ReplacementTable table = Table(kLatin1);
-  const CharacterMap map(table);
-  LineState line;
-  for (const std::string& record : {std::string(600, '\xe4'), std::string()}) {
-    textio::BlankFill(line.sourceLine.All());
-    textio::BlankFill(line.convertedLine.All());
-    line.sourceLine.SetLength(static_cast<int>(record.size()));
-    textio::Assign(line.sourceLine.All(), {record});
-    ConvertLine(map, line);
-  }
-  EXPECT_EQ(0, line.lastNonBlank);
-  EXPECT_EQ(256, line.sourceLine.length());
-  EXPECT_EQ(1280, line.convertedLine.length());
+TEST(ConvertLineTest, ALineAfterALongerOneIsItsOwn) {
+  const CharacterMap map(Table(kLatin1));
+  std::string storage;
+  ConvertLine(map, std::string(600, '\xe4'), storage);
+  EXPECT_EQ("", ConvertLine(map, "", storage).text);
+  EXPECT_EQ("", ConvertLine(map, "   ", storage).text);
+  EXPECT_EQ("{\\\"o}l", ConvertLine(map, "\xf6l  ", storage).text);
 }
 
 TEST(ConvertLineTest, AgreesWithTheLiteralConversion) {
@@ -156,7 +142,9 @@ TEST(ConvertLineTest, AgreesWithTheLiteralConversion) {
       }
       LiteralConversion expected = LiteralConvertLine(table, record);
       Converted actual = Convert(table, record);
-      ASSERT_EQ(expected.convertedLine, actual.field) << "length " << length;
+      ASSERT_EQ(expected.convertedLine.substr(0, static_cast<std::size_t>(expected.lastNonBlank)),
+                actual.text)
+          << "length " << length;
       ASSERT_EQ(expected.lastNonBlank, actual.lastNonBlank);
       ASSERT_EQ(expected.replacementCount, actual.replacementCount);
     }

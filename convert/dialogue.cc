@@ -2,6 +2,8 @@
 #include "convert/dialogue.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "convert/configuration.h"
 #include "convert/convert_line.h"
@@ -48,12 +50,13 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
   WriteBanner(io, contact);
   ReplacementTable table;
   LoadConfiguration(io, table);
+  EchoConfiguration(io, table);
   const CharacterMap map(table);
 
   FixedText answer(1);
   FixedText typedName(kNameFieldLength);
   FixedText outputName(kNameFieldLength);
-  LineState line;
+  std::string convertedLine;
   textio::Assign(answer.All(), {"y"});
   while (textio::Equal(answer.view(), "Y") || textio::Equal(answer.view(), "y")) {
     io.Write(textio::kConsoleOutputChannel, {"Please input Name of Input--File (without .tex)"});
@@ -66,12 +69,10 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
     io.Open(kOutputChannel, outputName.view());
 
     std::int64_t lineNumber = 0;
-    for (;;) {
-      BlankFill(line);
-      if (io.Read(kInputChannel, textio::kLineFormat, {&line.sourceLine}, true) < 0) break;
+    std::string_view sourceLine;
+    while (io.ReadLine(kInputChannel, &sourceLine, true) >= 0) {
       ++lineNumber;
-      ConvertLine(map, line);
-      WriteConvertedLine(io, line.convertedLine.View(1, line.lastNonBlank), lineNumber);
+      WriteConvertedLine(io, ConvertLine(map, sourceLine, convertedLine).text, lineNumber);
     }
     io.Close(kOutputChannel);
     io.Close(kInputChannel);

@@ -40,21 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string lines[] = {rest.substr(0, split), rest.substr(split)};
 
   const convert::CharacterMap map(table);
-  convert::LineState line;
+  std::string storage;
   for (const std::string& record : lines) {
-    convert::BlankFill(line);
-    line.sourceLine.SetLength(static_cast<int>(record.size()));
-    line.sourceLine.AssignText(record);
-    convert::ConvertLine(map, line);
+    convert::ConvertedLine line = convert::ConvertLine(map, record, storage);
+    std::string_view text = line.text;
 
     convert::LiteralConversion literal = convert::LiteralConvertLine(table, record);
-    Check(literal.convertedLine == line.convertedLine.view());
-    Check(literal.lastNonBlank == line.lastNonBlank);
+    Check(literal.lastNonBlank == static_cast<std::int64_t>(text.size()));
+    Check(literal.convertedLine.compare(0, text.size(), text) == 0);
+    Check(literal.convertedLine.find_first_not_of(' ', text.size()) == std::string::npos);
     Check(literal.replacementCount == line.replacementCount);
 
     convert::LiteralOutput expected =
         convert::LiteralWriteConvertedLine(literal.convertedLine, literal.lastNonBlank);
-    std::string_view text = line.convertedLine.View(1, line.lastNonBlank);
     convert::LineSplitter splitter(text);
     std::string joined;
     std::size_t at = 0;
