@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Compares texchange with a plain 1024-byte copy, cat, recode and sed on a generated
-# German LaTeX corpus in ISO-8859-1, the tools taking turns in each round.
+# Measures texchange against the I/O floor (bench/io_floor.cc: the same 1024-byte
+# reads and writes, no conversion) on a generated German LaTeX corpus in
+# ISO-8859-1, and shows dd, cat, recode and sed beside them.
 #
-# Usage: bench/compare.sh [SIZE_IN_MB] [ROUNDS]    (defaults: 150 and 5)
+# Each round runs every tool once, in turns; each output file is deleted before
+# its run, outside the timing. CPU time (user + system) and peak memory come from
+# /usr/bin/time of the tool's own process. texchange's figure is the median over
+# the rounds of the per-round ratio of its CPU time to the floor's.
+#
+# Usage: bench/compare.sh [SIZE_IN_MB] [ROUNDS]    (defaults: 150 and 7)
 set -euo pipefail
 size=${1:-150}
-rounds=${2:-5}
+rounds=${2:-7}
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=${TEXCHANGE_BENCH_DIR:-/tmp/texchange-bench}
 
 missing=()
 command -v recode >/dev/null || missing+=(recode)
-command -v hyperfine >/dev/null || missing+=(hyperfine)
+command -v bc >/dev/null || missing+=(bc)
 [ -x /usr/bin/time ] || missing+=(time)
 if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
@@ -21,50 +27,76 @@ fi
 cd "$top"
 cmake --preset default >/dev/null
 cmake --build --preset default --target texchange >/dev/null
-texchange=$top/build/convert/texchange
+texchange=${TEXCHANGE_BENCH_PROGRAM:-$top/build/convert/texchange}
+mkdir -p "$work"
 floor=$work/io_floor
 g++ -O2 -std=c++20 -o "$floor" "$top/bench/io_floor.cc"
 
-mkdir -p "$work"
 cd "$work"
 cp "$top/examples/kolvane.cfg" .
 corpus=corpus-$size.tex
 [ -f "$corpus" ] || python3 "$top/bench/make_corpus.py" "$size" "$corpus"
 ln -sf "$corpus" bench.tex
 python3 "$top/bench/make_corpus.py" 1 small.tex
-printf 'bench\nn\n' | "$texchange" >/dev/null
+printf 'bench\nn\n' >answers
+printf 'small\nn\n' >small-answers
+rm -f bench.txc
+"$texchange" <answers >/dev/null
 output_bytes=$(stat -c %s bench.txc)
+input_mb=$(echo "$(stat -c %s "$corpus") / 1000000" | bc -l)
 
 sed_script='s/\xe4/{\\"a}/g; s/\xf6/{\\"o}/g; s/\xfc/{\\"u}/g; s/\xdf/{\\ss}/g; s/\xc4/{\\"A}/g; s/\xd6/{\\"O}/g; s/\xdc/{\\"U}/g'
 declare -A commands=(
-  [texchange]="printf 'bench\nn\n' | $texchange >/dev/null"
-  [dd]="dd if=bench.tex of=dd.out bs=1024 2>/dev/null"
+  [texchange]="$texchange <answers >/dev/null"
   [floor]="$floor bench.tex floor.out $output_bytes"
+  [dd]="dd if=bench.tex of=dd.out bs=1024 2>/dev/null"
   [cat]="cat bench.tex >cat.out"
   [recode]="recode -f latin1..latex <bench.tex >recode.out"
-  [sed]="LC_ALL=C sed -e '$sed_script' bench.tex >sed.out"
+  [sed]="env LC_ALL=C sed -e '$sed_script' bench.tex >sed.out"
 )
-order=(texchange dd floor cat recode sed)
+declare -A outputs=([texchange]=bench.txc [floor]=floor.out [dd]=dd.out [cat]=cat.out
+  [recode]=recode.out [sed]=sed.out)
+order=(texchange floor dd cat recode sed)
 
-declare -A times
+# Runs a tool once; prints its user and system seconds and its peak KiB.
+measure() {
+  rm -f "${outputs[$1]}"
+  /usr/bin/time -f '%U %S %M' -o time.out sh -c "exec ${commands[$1]}"
+  cat time.out
+}
+
+declare -A cpu ratios
+floor_ratios=""
+user=""
+peak=0
 for ((round = 1; round <= rounds; round++)); do
+  declare -A this
   for tool in "${order[@]}"; do
-    start=$(date +%s.%N)
-    bash -c "${commands[$tool]}"
-    end=$(date +%s.%N)
-    times[$tool]+="$(echo "$end - $start" | bc) "
+    read -r u s m < <(measure "$tool")
+    this[$tool]=$(echo "$u + $s" | bc -l)
+    cpu[$tool]+="${this[$tool]} "
+    if [ "$tool" = texchange ]; then
+      user+="$u "
+      ((m > peak)) && peak=$m
+    fi
+  done
+  floor_ratios+="$(echo "${this[texchange]} / ${this[floor]}" | bc -l) "
+  for tool in "${order[@]}"; do
+    ratios[$tool]+="$(echo "${this[$tool]} / ${this[texchange]}" | bc -l) "
   done
 done
 
 median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
-base=$(echo "${times[texchange]}" | median)
-echo "corpus: $(stat -c %s "$corpus") bytes, $(wc -l <"$corpus") lines; $(nproc) cores; $rounds rounds"
-echo "floor: the same reads and writes as texchange ($output_bytes bytes out) in 1024-byte blocks, no conversion"
-printf '%-10s %10s %22s\n' tool "median s" "time / texchange's"
+echo "corpus: $(stat -c %s "$corpus") bytes, $(wc -l <"$corpus") lines, $output_bytes bytes out;" \
+  "$(nproc) cores; $rounds rounds"
+printf '%-10s %14s %26s\n' tool "median CPU s" "CPU / texchange's (median)"
 for tool in "${order[@]}"; do
-  m=$(echo "${times[$tool]}" | median)
-  printf '%-10s %10.3f %22.2f\n' "$tool" "$m" "$(echo "$m / $base" | bc -l)"
+  printf '%-10s %14.3f %26.2f\n' "$tool" "$(echo "${cpu[$tool]}" | median)" \
+    "$(echo "${ratios[$tool]}" | median)"
 done
-
-rss() { /usr/bin/time -f %M sh -c "printf '$1\nn\n' | $texchange >/dev/null" 2>&1 | tail -n 1; }
-echo "texchange peak RSS: $(rss bench) KiB on the large corpus, $(rss small) KiB on 1 MB"
+ratio=$(echo "$floor_ratios" | median)
+per_mb=$(echo "$(echo "$user" | median) * 1000 / $input_mb" | bc -l)
+small_peak=$(rm -f small.txc && /usr/bin/time -f %M "$texchange" <small-answers 2>&1 >/dev/null | tail -n 1)
+printf 'texchange CPU / I/O floor: %.2f (median of the rounds'"'"' ratios; goal 1.25 at most)\n' "$ratio"
+printf 'texchange user CPU: %.2f ms per MB of input (goal 2.5 at most)\n' "$per_mb"
+echo "texchange peak RSS: $peak KiB on the corpus, $small_peak KiB on 1 MB (goal: under 4096)"

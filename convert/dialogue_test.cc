@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/screen.h"
 #include "textio/fake_platform.h"
 
 namespace convert {
@@ -12,45 +13,17 @@ namespace {
 
 using textio::FakePlatform;
 
-constexpr char kConfiguration[] = "\xe4  \xf6  \xfc  \xdf  \xc4  \xd6  \xdc\r\n";
-
-// The banner and the echo, as records in the order shown.
-const char* const kOpening[] = {
-    " ",
-    "  This is a File Conversion Program",
-    "    to modify LaTeX--text--files ",
-    "  so that other Computers are able to",
-    "          TeX--Compile them",
-    " ",
-    " if something is wrong, please contact ",
-    " someone@example.org",
-    " ",
-    " ",
-    " ",
-    "       \xe4\xf6\xfc\xdf\xc4\xd6\xdc will be TeXchanged",
-    " ",
-    "    If this line looks strange, then",
-    "       Please correct kolvane.cfg",
-};
-constexpr char kPrompt[] = "Please input Name of Input--File (without .tex)";
-
-std::string Opening() {
-  std::string opening;
-  for (const char* line : kOpening) opening += std::string(opening.empty() ? "" : "\r\n") + line;
-  return opening;
-}
-
-// The four lines of "Output is " and the 256-character name field.
-std::string OutputIs(const std::string& name) {
-  std::string field = name + std::string(256 - name.size(), ' ');
-  return "Output is " + field.substr(0, 69) + "\r\n" + field.substr(69, 79) + "\r\n" +
-         field.substr(148, 79) + "\r\n" + field.substr(227);
-}
+using tests::kLatin1Configuration;
+using tests::Opening;
+using tests::OutputIs;
+constexpr const char* kPrompt = tests::kNamePrompt;
 
 int RunDialogue(FakePlatform& platform) {
-  if (platform.files.count("kolvane.cfg") == 0) platform.files["kolvane.cfg"].data = kConfiguration;
+  if (platform.files.count("kolvane.cfg") == 0) {
+    platform.files["kolvane.cfg"].data = kLatin1Configuration;
+  }
   return textio::RunOn(platform,
-                       [&](textio::TextIo& io) { ConversionDialogue(io, "someone@example.org"); });
+                       [&](textio::TextIo& io) { ConversionDialogue(io, tests::kContact); });
 }
 
 TEST(ConversionDialogueTest, ScreenThroughPipes) {
@@ -183,12 +156,12 @@ TEST(ConversionDialogueTest, MissingConfigurationStopsAfterTheBanner) {
   platform.files["kolvane.cfg"].data = "";
   platform.files.erase("kolvane.cfg");
   platform.input = "a\nn\n";
-  int status = textio::RunOn(platform, [&](textio::TextIo& io) { ConversionDialogue(io, "x@y"); });
+  int status =
+      textio::RunOn(platform, [&](textio::TextIo& io) { ConversionDialogue(io, tests::kContact); });
   EXPECT_EQ(1, status);
-  EXPECT_EQ("\r\nrun-time error F6501: READ(kolvane.cfg)\r\n- end of file encountered\r\n",
+  EXPECT_EQ(tests::Report("F6501: READ(kolvane.cfg)\r\n- end of file encountered"),
             platform.errors);
-  EXPECT_EQ(std::string::npos, platform.output.find("TeXchanged"));
-  EXPECT_NE(std::string::npos, platform.output.find(" x@y\r\n"));
+  EXPECT_EQ(tests::Banner() + "\r\n", platform.output);
   EXPECT_EQ("", platform.files["kolvane.cfg"].data);
 }
 

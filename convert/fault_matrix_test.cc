@@ -63,7 +63,15 @@ struct Result {
   std::vector<FakePlatform::Call> calls;
 };
 
-Result RunScenario(std::map<std::size_t, FakePlatform::Fault> faults) {
+// A platform call to fail: the nth of its kind on its name, with `error`.
+struct Fault {
+  CallKind kind;
+  std::string name;
+  int nth;
+  textio::PlatformError error;
+};
+
+Result RunScenario(const std::vector<Fault>& faults) {
   FakePlatform platform;
   platform.files["kolvane.cfg"].data = kConfiguration;
   static const std::string a = Text(1200, 1);
@@ -72,7 +80,8 @@ Result RunScenario(std::map<std::size_t, FakePlatform::Fault> faults) {
   platform.files["b.tex"].data = b;
   platform.files["b.txc"].data = kOldOutput;
   platform.input = "a\ny\nb\nn\n";
-  platform.faults = std::move(faults);
+  for (const Fault& fault : faults)
+    platform.FailNth(fault.kind, fault.name, fault.nth, fault.error);
   int status = textio::RunOn(platform, [&](textio::TextIo& io) { ConversionDialogue(io, "x@y"); });
   Result result{status,        platform.output, platform.errors, {}, platform.OpenHandleCount(),
                 platform.calls};
@@ -123,11 +132,13 @@ TEST(FaultMatrixTest, EveryCallWithEveryError) {
   };
   int runs = 0;
   int reports = 0;
+  std::map<std::pair<CallKind, std::string>, int> seen;
   for (std::size_t n = 0; n < callCount; ++n) {
     const FakePlatform::Call& call = clean.calls[n];
+    int nth = ++seen[{call.kind, call.name}];
     for (textio::PlatformError error : errorsFor.at(call.kind)) {
       ++runs;
-      Result faulty = RunScenario({{n + 1, FakePlatform::Fault{error}}});
+      Result faulty = RunScenario({{call.kind, call.name, nth, error}});
       std::string where =
           "call " + std::to_string(n + 1) + " on " + call.name + ", error " + std::to_string(error);
       EXPECT_EQ(0, faulty.openHandles) << where;

@@ -45,14 +45,16 @@ void Check(bool ok, int line = __builtin_LINE()) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  // The first two bytes choose which chunk reads come back short.
+  // The first two bytes choose which reads come back short.
   unsigned pattern = data[0] | (data[1] << 8);
   std::string contents(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   textio::FakePlatform platform;
   platform.files["in.tex"].data = contents;
-  for (std::size_t call = 1; call <= 64; ++call) {
-    if ((pattern >> (call % 16)) & 1) platform.faults[call] = textio::FakePlatform::Fault{0};
+  for (int read = 1; read <= 64; ++read) {
+    if ((pattern >> (read % 16)) & 1) {
+      platform.FailNth(textio::FakePlatform::CallKind::kRead, "in.tex", read, 0);
+    }
   }
   std::vector<std::string> lines;
   std::vector<std::string> cut;

@@ -25,14 +25,13 @@ void FakePlatform::FailNth(CallKind kind, const std::string& name, int nth, Plat
   namedFaults_.push_back({kind, name, nth, error});
 }
 
-std::optional<FakePlatform::Fault> FakePlatform::Record(CallKind kind, const std::string& name,
-                                                        std::size_t size) {
+std::optional<PlatformError> FakePlatform::Record(CallKind kind, const std::string& name,
+                                                  std::size_t size) {
   calls.push_back({kind, name, size});
-  std::optional<Fault> fault;
-  if (auto it = faults.find(calls.size()); it != faults.end()) fault = it->second;
+  std::optional<PlatformError> fault;
   for (NamedFault& named : namedFaults_) {
     if (named.kind == kind && named.name == name && named.remaining > 0 && --named.remaining == 0) {
-      fault = Fault{named.error};
+      fault = named.error;
     }
   }
   return fault;
@@ -60,8 +59,8 @@ bool FakePlatform::Exists(const std::string& name) { return files.count(FileName
 
 PlatformError FakePlatform::Open(const std::string& openedName, Access access, bool create,
                                  Handle* handle) {
-  if (auto fault = Record(CallKind::kOpen, openedName, 0); fault && fault->error != 0) {
-    return fault->error;
+  if (auto fault = Record(CallKind::kOpen, openedName, 0); fault && *fault != 0) {
+    return *fault;
   }
   if (openedName.find('\0') != std::string::npos) return EINVAL;
   const std::string& name = FileName(openedName);
@@ -105,8 +104,8 @@ PlatformError FakePlatform::OpenDevice(Device device, Access access, Handle* han
     target = Target::kPrinter;
     name = "/dev/lp0";
   }
-  if (auto fault = Record(CallKind::kOpen, name, 0); fault && fault->error != 0) {
-    return fault->error;
+  if (auto fault = Record(CallKind::kOpen, name, 0); fault && *fault != 0) {
+    return *fault;
   }
   if ((target == Target::kSerial && !serialPortPresent) ||
       (target == Target::kPrinter && !printerPresent)) {
@@ -118,8 +117,8 @@ PlatformError FakePlatform::OpenDevice(Device device, Access access, Handle* han
 }
 
 Transfer FakePlatform::Read(Handle handle, char* buffer, std::size_t size) {
-  std::optional<Fault> fault = Record(CallKind::kRead, NameOf(handle), size);
-  if (fault && fault->error != 0) return {0, fault->error};
+  std::optional<PlatformError> fault = Record(CallKind::kRead, NameOf(handle), size);
+  if (fault && *fault != 0) return {0, *fault};
   if (fault) size = PartOf(size);
   if (handle == 0) {
     if (inputIsTerminal) {
@@ -149,8 +148,8 @@ Transfer FakePlatform::Read(Handle handle, char* buffer, std::size_t size) {
 }
 
 Transfer FakePlatform::Write(Handle handle, const char* data, std::size_t size) {
-  std::optional<Fault> fault = Record(CallKind::kWrite, NameOf(handle), size);
-  if (fault && fault->error != 0) return {0, fault->error};
+  std::optional<PlatformError> fault = Record(CallKind::kWrite, NameOf(handle), size);
+  if (fault && *fault != 0) return {0, *fault};
   if (fault) size = PartOf(size);
   if (handle == 1) {
     output.append(data, size);
@@ -184,8 +183,8 @@ Transfer FakePlatform::Write(Handle handle, const char* data, std::size_t size) 
 }
 
 PlatformError FakePlatform::Truncate(Handle handle, std::int64_t length) {
-  std::optional<Fault> fault = Record(CallKind::kTruncate, NameOf(handle), 0);
-  if (fault && fault->error != 0) return fault->error;
+  std::optional<PlatformError> fault = Record(CallKind::kTruncate, NameOf(handle), 0);
+  if (fault && *fault != 0) return *fault;
   auto it = handles_.find(handle);
   if (it == handles_.end()) return EBADF;
   if (!CanWrite(it->second.access)) return EINVAL;
@@ -197,12 +196,12 @@ PlatformError FakePlatform::Truncate(Handle handle, std::int64_t length) {
 }
 
 PlatformError FakePlatform::Close(Handle handle) {
-  std::optional<Fault> fault = Record(CallKind::kClose, NameOf(handle), 0);
+  std::optional<PlatformError> fault = Record(CallKind::kClose, NameOf(handle), 0);
   auto it = handles_.find(handle);
   if (it == handles_.end()) return EBADF;
   // Like POSIX, a close that reports an error has still released the handle.
   handles_.erase(it);
-  return fault ? fault->error : 0;
+  return fault.value_or(0);
 }
 
 bool FakePlatform::IsTerminal(Handle handle) {

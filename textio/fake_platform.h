@@ -36,12 +36,6 @@ class FakePlatform : public Platform {
     std::size_t size = 0;
   };
 
-  // What a chosen call does instead of its work: fail with `error` (which leaves
-  // everything as it was), or, when `error` is 0, transfer only part.
-  struct Fault {
-    PlatformError error = 0;
-  };
-
   // The file system: names to files; a name under a folder needs the folder.
   std::map<std::string, File> files;
   // Further names of files, each with the name of the file it stands for, as links
@@ -68,11 +62,9 @@ class FakePlatform : public Platform {
 
   // Every fallible call made so far, in order.
   std::vector<Call> calls;
-  // Faults by call number (1 for the first fallible call).
-  std::map<std::size_t, Fault> faults;
 
   // Makes the nth call (counting from 1) of `kind` on `name` fail with `error`,
-  // or transfer only part when `error` is 0.
+  // which leaves everything as it was, or transfer only part when `error` is 0.
   void FailNth(CallKind kind, const std::string& name, int nth, PlatformError error);
 
   // Handles opened and not yet closed.
@@ -110,8 +102,9 @@ class FakePlatform : public Platform {
   std::string NameOf(Handle handle) const;
   // The name of the file that `name` stands for.
   const std::string& FileName(const std::string& name) const;
-  // Records the call and returns its fault, if one is set for it.
-  std::optional<Fault> Record(CallKind kind, const std::string& name, std::size_t size);
+  // Records the call and returns the error it is to fail with (0: transfer only
+  // part), if a fault is set for it.
+  std::optional<PlatformError> Record(CallKind kind, const std::string& name, std::size_t size);
 
   std::map<Handle, OpenFile> handles_;
   Handle nextHandle_ = 3;
@@ -119,9 +112,12 @@ class FakePlatform : public Platform {
   std::vector<NamedFault> namedFaults_;
 };
 
-// Runs `body` through a TextIo on `platform` and returns the exit status.
-inline int RunOn(FakePlatform& platform, const std::function<void(TextIo&)>& body) {
-  TextIo io(platform);
+// Runs `body` through a TextIo on `platform` and returns the exit status. Files
+// and devices get buffers of the sizes given.
+inline int RunOn(FakePlatform& platform, const std::function<void(TextIo&)>& body,
+                 std::size_t fileBufferSize = kFileBufferSize,
+                 std::size_t deviceBufferSize = kDeviceBufferSize) {
+  TextIo io(platform, fileBufferSize, deviceBufferSize);
   return io.Run([&] { body(io); });
 }
 

@@ -15,25 +15,30 @@ namespace {
 using CallKind = FakePlatform::CallKind;
 
 // Reads every line of `in.tex` into a line field, through channel 7.
-std::vector<std::string> ReadLines(FakePlatform& platform) {
+std::vector<std::string> ReadLines(FakePlatform& platform,
+                                   std::size_t bufferSize = kFileBufferSize) {
   std::vector<std::string> lines;
-  RunOn(platform, [&](TextIo& io) {
-    FixedText line = FixedText::Line(1);
-    io.Open(7, "in.tex");
-    while (io.Read(7, kLineFormat, {&line}, true) >= 0) {
-      std::string_view text = line.view();
-      // A line field is at least one character long: an empty line reads as a blank.
-      lines.emplace_back(text == " " ? std::string_view() : text);
-    }
-    io.Close(7);
-  });
+  RunOn(
+      platform,
+      [&](TextIo& io) {
+        FixedText line = FixedText::Line(1);
+        io.Open(7, "in.tex");
+        while (io.Read(7, kLineFormat, {&line}, true) >= 0) {
+          std::string_view text = line.view();
+          // A line field is at least one character long: an empty line reads as a blank.
+          lines.emplace_back(text == " " ? std::string_view() : text);
+        }
+        io.Close(7);
+      },
+      bufferSize);
   return lines;
 }
 
-std::vector<std::string> ReadLines(const std::string& contents) {
+std::vector<std::string> ReadLines(const std::string& contents,
+                                   std::size_t bufferSize = kFileBufferSize) {
   FakePlatform platform;
   platform.files["in.tex"].data = contents;
-  return ReadLines(platform);
+  return ReadLines(platform, bufferSize);
 }
 
 using Lines = std::vector<std::string>;
@@ -61,7 +66,26 @@ TEST(NextLineTest, LineEndsAndTheEndOfTheText) {
       {std::string("a\n\0\n", 4), {"a", std::string(1, '\0')}},
       {"\t x \n", {"\t x "}},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.lines, ReadLines(c.contents)) << c.contents;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.lines, ReadLines(c.contents)) << c.contents;
+    for (std::size_t size : {1, 2, 3, 4}) {
+      EXPECT_EQ(c.lines, ReadLines(c.contents, size)) << c.contents << " in buffers of " << size;
+    }
+  }
+}
+
+TEST(NextLineTest, EveryEdgeOfASmallBuffer) {
+  // Line feeds, carriage returns and padding at each offset of 4-byte chunks.
+  const std::string pieces[] = {"ab",    "\r", "\n", "\r\n", "cdefg", "\x1a", std::string(1, '\0'),
+                                "h\rij", ""};
+  std::string contents;
+  for (int round = 0; round < 40; ++round) {
+    for (const std::string& piece : pieces) {
+      contents += piece;
+      Lines expected = ReadLines(contents);
+      ASSERT_EQ(expected, ReadLines(contents, 4)) << contents.size();
+    }
+  }
 }
 
 TEST(NextLineTest, ChunkBoundaries) {
@@ -171,6 +195,22 @@ TEST(WriteRecordTest, FileDataMovesInChunksOf1024) {
   FakePlatform exact;
   EXPECT_EQ(0, WriteRecords(exact, 8, 126));  // exactly 1024 bytes
   EXPECT_EQ(std::vector<std::size_t>{1024}, WriteSizes(exact, "out.txc"));
+}
+
+TEST(WriteRecordTest, RecordsCrossTheEdgesOfASmallBuffer) {
+  FakePlatform platform;
+  EXPECT_EQ(0, RunOn(
+                   platform,
+                   [](TextIo& io) {
+                     io.Open(8, "out.txc");
+                     for (std::string_view record : {"", "a", "bcd", "efghijk"}) {
+                       io.WriteLine(8, {record});
+                     }
+                     io.Close(8);
+                   },
+                   4));
+  EXPECT_EQ("\r\na\r\nbcd\r\nefghijk\r\n", platform.files["out.txc"].data);
+  EXPECT_EQ((std::vector<std::size_t>{4, 4, 4, 4, 3}), WriteSizes(platform, "out.txc"));
 }
 
 TEST(WriteRecordTest, EmptyRecordsAndTrailingBlanksAreKept) {

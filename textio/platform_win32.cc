@@ -61,14 +61,59 @@ DWORD DesiredAccess(Access access) {
   return GENERIC_READ;
 }
 
-// The platform on the Windows API. Handles are small numbers standing for the
-// Windows handles this object keeps.
+// The Windows handles behind the platform's small handle numbers: 0, 1 and 2 are
+// the standard handles, which it does not own; every other one it opened and
+// closes, at the latest when it goes.
+class HandleTable {
+ public:
+  HandleTable()
+      : handles_{GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                 GetStdHandle(STD_ERROR_HANDLE)} {}
+  HandleTable(const HandleTable&) = delete;
+  HandleTable& operator=(const HandleTable&) = delete;
+  ~HandleTable() {
+    for (std::size_t i = kStandardCount; i < handles_.size(); ++i) {
+      if (handles_[i] != INVALID_HANDLE_VALUE) CloseHandle(handles_[i]);
+    }
+  }
+
+  HANDLE Get(Handle handle) const {
+    if (handle < 0 || static_cast<std::size_t>(handle) >= handles_.size()) {
+      return INVALID_HANDLE_VALUE;
+    }
+    return handles_[static_cast<std::size_t>(handle)];
+  }
+
+  // Takes `opened` over and returns its number.
+  Handle Add(HANDLE opened) {
+    for (std::size_t i = kStandardCount; i < handles_.size(); ++i) {
+      if (handles_[i] == INVALID_HANDLE_VALUE) {
+        handles_[i] = opened;
+        return static_cast<Handle>(i);
+      }
+    }
+    handles_.push_back(opened);
+    return static_cast<Handle>(handles_.size() - 1);
+  }
+
+  // Gives the Windows handle of `handle` back to the caller, who closes it.
+  HANDLE Release(Handle handle) {
+    HANDLE released = Get(handle);
+    if (released != INVALID_HANDLE_VALUE)
+      handles_[static_cast<std::size_t>(handle)] = INVALID_HANDLE_VALUE;
+    return released;
+  }
+
+ private:
+  static constexpr std::size_t kStandardCount = 3;
+  std::vector<HANDLE> handles_;
+};
+
+// The platform on the Windows API.
 class Win32Platform : public Platform {
  public:
   Win32Platform(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
-    handles_ = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
-                GetStdHandle(STD_ERROR_HANDLE)};
   }
 
   bool Exists(const std::string& name) override {
@@ -144,9 +189,7 @@ class Win32Platform : public Platform {
   }
 
   PlatformError Close(Handle handle) override {
-    HANDLE closing = Get(handle);
-    handles_[static_cast<std::size_t>(handle)] = INVALID_HANDLE_VALUE;
-    return CloseHandle(closing) ? 0 : LastError();
+    return CloseHandle(handles_.Release(handle)) ? 0 : LastError();
   }
 
   Handle StandardInput() override { return 0; }
@@ -161,31 +204,18 @@ class Win32Platform : public Platform {
   const std::vector<std::string>& Arguments() override { return arguments_; }
 
  private:
-  HANDLE Get(Handle handle) const {
-    if (handle < 0 || static_cast<std::size_t>(handle) >= handles_.size()) {
-      return INVALID_HANDLE_VALUE;
-    }
-    return handles_[static_cast<std::size_t>(handle)];
-  }
+  HANDLE Get(Handle handle) const { return handles_.Get(handle); }
 
   PlatformError OpenPath(const char* path, Access access, DWORD disposition, Handle* handle) {
     HANDLE opened = CreateFileA(path, DesiredAccess(access), FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) return LastError();
-    for (std::size_t i = 3; i < handles_.size(); ++i) {
-      if (handles_[i] == INVALID_HANDLE_VALUE) {
-        handles_[i] = opened;
-        *handle = static_cast<Handle>(i);
-        return 0;
-      }
-    }
-    handles_.push_back(opened);
-    *handle = static_cast<Handle>(handles_.size() - 1);
+    *handle = handles_.Add(opened);
     return 0;
   }
 
   std::vector<std::string> arguments_;
-  std::vector<HANDLE> handles_;
+  HandleTable handles_;
 };
 
 }  // namespace
