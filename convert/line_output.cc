@@ -16,6 +16,11 @@ static_assert(kBlanks.size() >= kPieceLead);
 }  // namespace
 
 void WriteConvertedLine(textio::TextIo& io, std::string_view text, std::int64_t lineNumber) {
+  // Most lines are one piece: the whole text.
+  if (static_cast<Column>(text.size()) < kSplitColumn) {
+    io.WriteLine(kOutputChannel, {text});
+    return;
+  }
   LineSplitter splitter(text);
   const auto length = static_cast<Column>(text.size());
   for (Piece piece; splitter.Next(piece);) {
@@ -31,8 +36,8 @@ void WriteConvertedLine(textio::TextIo& io, std::string_view text, std::int64_t 
       inside = text.substr(static_cast<std::size_t>(piece.first - 1),
                            static_cast<std::size_t>(lastInside - piece.first + 1));
     }
-    Column blanks = piece.last - std::max(lastInside, piece.first - 1);
-    io.WriteLine(kOutputChannel, {inside, kBlanks.substr(0, static_cast<std::size_t>(blanks))});
+    auto blanks = static_cast<std::size_t>(piece.last - std::max(lastInside, piece.first - 1));
+    io.WriteLine(kOutputChannel, {inside, kBlanks.substr(0, blanks)});
   }
 }
 

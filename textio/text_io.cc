@@ -15,6 +15,7 @@ int TextIo::Run(const std::function<void()>& program) {
       channels_.StartChannels();
       program();
     } catch (const std::bad_alloc&) {
+      ForgetConnection();
       throw Failure{FailureCause::kOutOfMemory, lastKind_, lastName_};
     }
   } catch (const Failure& failure) {
@@ -54,11 +55,15 @@ void TextIo::Report(const Failure& failure) {
 
 void TextIo::Open(std::int16_t channel, std::string_view name) {
   lastKind_ = OperationKind::kOpen;
+  lastConnection_ = nullptr;
   lastName_.clear();
   channels_.OpenChannel(channel, name);
 }
 
-void TextIo::Close(Channel channel) { channels_.CloseChannel(channel); }
+void TextIo::Close(Channel channel) {
+  ForgetConnection();
+  channels_.CloseChannel(channel);
+}
 
 void TextIo::Write(Channel channel, std::initializer_list<MessageItem> items) {
   Connection& connection = channels_.Resolve(channel, Direction::kWrite);

@@ -65,9 +65,14 @@ class TextIo {
   static constexpr std::size_t kWholeLine = static_cast<std::size_t>(-1);
 
   // Remembers the running operation, for a lack of memory met outside the layer.
+  // A connection goes only in an open or a close, which keep a copy of its name.
   void Track(OperationKind kind, const Connection& connection) {
     lastKind_ = kind;
-    if (lastName_ != connection.name()) lastName_ = connection.name();
+    lastConnection_ = &connection;
+  }
+  void ForgetConnection() {
+    if (lastConnection_ != nullptr) lastName_ = lastConnection_->name();
+    lastConnection_ = nullptr;
   }
   int EndOfInput(const Connection& connection, bool hasEndBranch);
   int EndProgram(int status);
@@ -76,6 +81,7 @@ class TextIo {
   Platform& platform_;
   ChannelTable channels_;
   OperationKind lastKind_ = OperationKind::kNone;
+  const Connection* lastConnection_ = nullptr;  // the last one's name, when set
   std::string lastName_;
 };
 
