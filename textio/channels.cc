@@ -24,8 +24,9 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// A channel opened on CON or USER: it reads from the console input and writes to
-// the console output, whose transfers report the console's own name.
+// A channel opened on CON or USER. Its transfers are made on the console
+// connections themselves (ChannelTable::Resolve), which report the console's own
+// name; it holds the name it was opened under, and its close ends the console line.
 class ConsoleChannel final : public Connection {
  public:
   ConsoleChannel(std::string name, DeviceStream& input, DeviceStream& output)

@@ -77,7 +77,8 @@ class ChannelTable {
   Connection& Resolve(Channel channel, Direction direction) {
     if (!channel.isDefault() && channel.number() != kConsoleInputChannel &&
         channel.number() != kConsoleOutputChannel) {
-      return *Find(channel.number()).connection;
+      Entry& entry = Find(channel.number());
+      if (!entry.console) return *entry.connection;
     }
     return direction == Direction::kRead ? *consoleInput_ : *consoleOutput_;
   }
@@ -86,6 +87,7 @@ class ChannelTable {
   struct Entry {
     std::int16_t channel = 0;
     std::unique_ptr<Connection> connection;  // null while the entry is free
+    bool console = false;  // opened on CON or USER: transfers use the console's own
   };
 
   Entry& Find(std::int16_t channel) {
