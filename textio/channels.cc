@@ -114,6 +114,7 @@ void ChannelTable::OpenChannel(std::int16_t channel, std::string_view field) {
     free->connection =
         device ? ConnectDevice(*device, std::string(devicePart)) : ConnectFile(name, opening);
     free->channel = channel;
+    free->console = device == DeviceName::kConsole;
   } catch (const std::bad_alloc&) {
     opening.Fail(FailureCause::kOutOfMemory);
   }

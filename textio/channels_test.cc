@@ -160,6 +160,16 @@ TEST(OpenChannelTest, ConsoleOnTwoChannels) {
   EXPECT_TRUE(platform.files.empty());
 }
 
+TEST(OpenChannelTest, AChannelOnUserReportsTheConsole) {
+  FakePlatform platform;
+  EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) {
+              FixedText line(10);
+              io.Open(7, "user");
+              io.Read(7, kLineFormat, {&line});
+            }));
+  EXPECT_EQ(Report("F6501: READ(CON)\r\n- end of file encountered"), platform.errors);
+}
+
 TEST(OpenChannelTest, RefusedOpens) {
   struct Case {
     std::string name;
