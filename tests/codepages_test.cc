@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
+
+#include "tests/process.h"
 
 namespace tests {
 namespace {
@@ -52,8 +52,7 @@ TEST(CodePagesTest, EachRecordHoldsItsCodePagesBytes) {
                   entry.path().filename().c_str());
       continue;
     }
-    std::ifstream file(entry.path(), std::ios::binary);
-    std::string record{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string record = ReadFile(entry.path().string());
     ASSERT_GE(record.size(), 19u) << entry.path();
     std::string configured;
     for (std::size_t column = 1; column <= 19; column += 3) configured += record[column - 1];

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/process.h"
@@ -16,8 +14,7 @@ namespace {
 
 // The shell command of the README's section "Converting many files".
 std::string ReadmeCommand() {
-  std::ifstream file(std::string(TEXCHANGE_SOURCE_DIR) + "/README.md");
-  std::string readme{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string readme = ReadFile(std::string(TEXCHANGE_SOURCE_DIR) + "/README.md");
   std::size_t section = readme.find("## Converting many files");
   std::size_t start = readme.find("```sh\n", section);
   std::size_t end = readme.find("```", start + 6);

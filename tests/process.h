@@ -67,6 +67,9 @@ class SmallDisk {
   std::string why_;
 };
 
+// The bytes of the file at `path`; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // Whether the tests run as root, which file permissions do not stop.
 bool RunningAsRoot();
 

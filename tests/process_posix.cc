@@ -231,9 +231,13 @@ void ScratchFolder::Write(const std::string& name, const std::string& contents) 
   file << contents;
 }
 
-std::string ScratchFolder::Read(const std::string& name) const {
-  std::ifstream file(path_ + "/" + name, std::ios::binary);
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string ScratchFolder::Read(const std::string& name) const {
+  return ReadFile(path_ + "/" + name);
 }
 
 bool ScratchFolder::Exists(const std::string& name) const {

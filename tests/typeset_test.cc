@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/process.h"
@@ -19,11 +17,6 @@ namespace {
 
 bool HasCommand(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Typesets `source` in `folder` as `job`.pdf; returns the text of its pages, or a
@@ -57,7 +50,7 @@ TEST(TypesetTest, ConvertedDocumentsTypesetAsTheirSources) {
   folder.Write("kolvane.cfg", kLatin1Configuration);
   std::string input;
   for (const Document& document : documents) {
-    folder.Write(document.path.filename(), ReadFile(document.path));
+    folder.Write(document.path.filename(), ReadFile(document.path.string()));
     input += (input.empty() ? "" : "y\n") + document.path.stem().string() + "\n";
   }
   input += "n\n";
