@@ -98,7 +98,6 @@ void ChannelTable::OpenChannel(std::int16_t channel, std::string_view field) {
   CloseChannel(channel);
   std::string name(TrimBlanks(field.substr(0, kPreparedNameLength)));
   if (name.empty()) name = NameForBlankField(channel);
-  const Operation opening{OperationKind::kOpen, name};
 
   Entry* free = nullptr;
   for (Entry& entry : entries_) {
@@ -107,12 +106,14 @@ void ChannelTable::OpenChannel(std::int16_t channel, std::string_view field) {
       break;
     }
   }
-  if (free == nullptr) opening.Fail(FailureCause::kChannelTableFull);
+  if (free == nullptr) Operation{OperationKind::kOpen, name}.Fail(FailureCause::kChannelTableFull);
+  // A device channel bears the device name alone, and its reports show that.
+  std::string_view devicePart;
+  std::optional<DeviceName> device = FindDeviceName(name, &devicePart);
+  if (device) name = std::string(devicePart);
+  const Operation opening{OperationKind::kOpen, name};
   try {
-    std::string_view devicePart;
-    std::optional<DeviceName> device = FindDeviceName(name, &devicePart);
-    free->connection =
-        device ? ConnectDevice(*device, std::string(devicePart)) : ConnectFile(name, opening);
+    free->connection = device ? ConnectDevice(*device, name, opening) : ConnectFile(name, opening);
     free->channel = channel;
     free->console = device == DeviceName::kConsole;
   } catch (const std::bad_alloc&) {
@@ -147,18 +148,8 @@ std::string ChannelTable::NameForBlankField(std::int16_t channel) {
   }
 }
 
-std::unique_ptr<Connection> ChannelTable::ConnectDevice(DeviceName device, std::string name) {
-  const Operation opening{OperationKind::kOpen, name};
-  try {
-    return ConnectNamedDevice(device, name, opening);
-  } catch (const std::bad_alloc&) {
-    opening.Fail(FailureCause::kOutOfMemory);
-  }
-}
-
-std::unique_ptr<Connection> ChannelTable::ConnectNamedDevice(DeviceName device,
-                                                             const std::string& name,
-                                                             const Operation& opening) {
+std::unique_ptr<Connection> ChannelTable::ConnectDevice(DeviceName device, const std::string& name,
+                                                        const Operation& opening) {
   // The console is found first under its own name, and the null device may serve
   // any number of channels.
   bool shared = device == DeviceName::kNull ||

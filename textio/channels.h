@@ -100,9 +100,8 @@ class ChannelTable {
   Entry& FindInTable(std::int16_t channel);
   Entry* FindConnected(std::int16_t channel);
   std::string NameForBlankField(std::int16_t channel);
-  std::unique_ptr<Connection> ConnectDevice(DeviceName device, std::string name);
-  std::unique_ptr<Connection> ConnectNamedDevice(DeviceName device, const std::string& name,
-                                                 const Operation& opening);
+  std::unique_ptr<Connection> ConnectDevice(DeviceName device, const std::string& name,
+                                            const Operation& opening);
   std::unique_ptr<Connection> ConnectFile(const std::string& name, const Operation& opening);
   // Fails with AlreadyConnected when a connected channel bears `name`, letter case
   // aside.

@@ -25,10 +25,9 @@ DeviceStream::DeviceStream(Platform& platform, std::string name, Handles handles
       terminal_(terminal) {}
 
 bool DeviceStream::NextLine(std::string_view* line, std::size_t limit, const Operation& operation) {
-  if (!terminal_) return reader_.NextLine(platform_, handles_.read, line, limit, operation);
   // On a shared connection this ends the prompt's line, so the user types below it.
-  EndLine(operation);
-  return NextTypedLine(line, limit, operation);
+  if (terminal_) EndLine(operation);
+  return NextLineKeepingTheLineOpen(line, limit, operation);
 }
 
 bool DeviceStream::NextLineKeepingTheLineOpen(std::string_view* line, std::size_t limit,
