@@ -20,6 +20,14 @@ if(WIN32)
 else()
   include(GNUInstallDirs)
   install(TARGETS texchange RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A stripped program also loses the sections nothing reads: the compilers' names
+  # and versions, and the empty note section.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/texchange\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 
   # The man page and the changelog compressed as Debian wants them: the most, and
   # without a time stamp, so that each build gives the same bytes.
