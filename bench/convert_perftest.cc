@@ -17,8 +17,8 @@ namespace {
 // A platform whose files swallow every write.
 class DiscardPlatform : public textio::Platform {
  public:
-  bool Exists(const std::string&) override { return false; }
-  textio::PlatformError Open(const std::string&, textio::Access, bool,
+  bool Exists(std::string_view) override { return false; }
+  textio::PlatformError Open(std::string_view, textio::Access, bool,
                              textio::Handle* handle) override {
     *handle = 3;
     return 0;
@@ -37,10 +37,7 @@ class DiscardPlatform : public textio::Platform {
   textio::Handle StandardOutput() override { return 1; }
   textio::Handle StandardError() override { return 2; }
   bool IsTerminal(textio::Handle) override { return false; }
-  const std::vector<std::string>& Arguments() override { return arguments_; }
-
- private:
-  std::vector<std::string> arguments_;
+  std::span<const char* const> Arguments() override { return {}; }
 };
 
 convert::ReplacementTable Latin1Table() {
@@ -70,7 +67,7 @@ void BM_ConvertLine(benchmark::State& state) {
   std::string record = MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   std::string storage;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(convert::ConvertLine(map, record, storage).text.size());
+    benchmark::DoNotOptimize(convert::ConvertLine(map, record, storage).size());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -84,7 +81,8 @@ void BM_ConvertAndSplit(benchmark::State& state) {
     io.Open(convert::kOutputChannel, "out.txc");
     std::string storage;
     for (auto _ : state) {
-      convert::WriteConvertedLine(io, convert::ConvertLine(map, record, storage).text, 1);
+      convert::WriteConvertedLine(io, convert::kOutputChannel,
+                                  convert::ConvertLine(map, record, storage), 1);
     }
     io.Close(convert::kOutputChannel);
   });

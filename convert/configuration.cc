@@ -4,13 +4,31 @@
 #include "convert/program_channels.h"
 
 namespace convert {
+namespace {
+
+// Each configured byte is followed by two columns that are not looked at.
+constexpr std::size_t kColumnStep = 1 + 2;
+
+}  // namespace
+
+std::array<char, kEntryCount> ConfiguredBytes(std::string_view record) {
+  std::array<char, kEntryCount> bytes;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::size_t column = i * kColumnStep;
+    bytes[i] = column < record.size() ? record[column] : textio::kBlank;
+  }
+  return bytes;
+}
 
 void LoadConfiguration(textio::TextIo& io, ReplacementTable& table) {
   io.Open(kConfigurationChannel, kConfigurationName);
-  io.Read(kConfigurationChannel, textio::kConfigurationFormat,
-          {&table.entry(1).configured, &table.entry(2).configured, &table.entry(3).configured,
-           &table.entry(4).configured, &table.entry(5).configured, &table.entry(6).configured,
-           &table.entry(7).configured});
+  std::string_view record;
+  io.ReadLine(kConfigurationChannel, &record);
+  std::array<char, kEntryCount> bytes = ConfiguredBytes(record);
+  for (int number = 1; number <= kEntryCount; ++number) {
+    textio::Assign(table.entry(number).configured.All(),
+                   {std::string_view(&bytes[static_cast<std::size_t>(number - 1)], 1)});
+  }
   io.Close(kConfigurationChannel);
 }
 

@@ -41,7 +41,8 @@ std::size_t TextEnd(std::string_view text) {
 
 }  // namespace
 
-ConvertedLine ConvertLine(const CharacterMap& map, std::string_view source, std::string& storage) {
+std::string_view ConvertLine(const CharacterMap& map, std::string_view source,
+                             std::string& storage) {
   // Blanks after the text stay blanks and are not part of it, unless a blank is
   // configured: then every position of the padded line is replaced.
   const bool padded = map.replacesBlank();
@@ -53,7 +54,6 @@ ConvertedLine ConvertLine(const CharacterMap& map, std::string_view source, std:
   const char* in = source.data();
   char* const target = storage.data();
   char* out = target;
-  std::int64_t count = 0;
   auto convert = [&](char c) {
     const char* replacement = map.Replacement(c);
     if (replacement == nullptr) {
@@ -61,7 +61,6 @@ ConvertedLine ConvertLine(const CharacterMap& map, std::string_view source, std:
     } else {
       std::memcpy(out, replacement, kReplacementLength);
       out += kReplacementLength;
-      ++count;
     }
   };
   std::size_t i = 0;
@@ -100,7 +99,7 @@ ConvertedLine ConvertLine(const CharacterMap& map, std::string_view source, std:
   for (std::size_t blank = 0; blank < padding; ++blank) convert(textio::kBlank);
   // The last position converted holds a non-blank: a copied non-blank, or the
   // closing brace of a sequence.
-  return {std::string_view(target, static_cast<std::size_t>(out - target)), count};
+  return {target, static_cast<std::size_t>(out - target)};
 }
 
 }  // namespace convert

@@ -14,18 +14,13 @@ namespace convert {
 // configured blank makes those blanks show.
 inline constexpr std::int64_t kSourceLength = 256;
 
-// A converted line: its text up to its last non-blank character (lastNonBlank is
-// the text's length) and how many bytes were replaced.
-struct ConvertedLine {
-  std::string_view text;
-  std::int64_t replacementCount = 0;
-};
-
 // Converts every position of the line `source`, and of the blanks that pad it to
 // kSourceLength positions: a configured byte becomes its five-character sequence,
-// any other byte is copied. The text is built in `storage`, which grows to the
-// longest line's need and is reused; it stays valid until the next conversion.
-ConvertedLine ConvertLine(const CharacterMap& map, std::string_view source, std::string& storage);
+// any other byte is copied. Returns the converted text up to its last non-blank
+// character, built in `storage`, which grows to the longest line's need and is
+// reused; it stays valid until the next conversion.
+std::string_view ConvertLine(const CharacterMap& map, std::string_view source,
+                             std::string& storage);
 
 }  // namespace convert
 

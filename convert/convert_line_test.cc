@@ -26,40 +26,35 @@ ReplacementTable Table(std::string_view configured) {
 struct Converted {
   std::string text;  // columns 1 to lastNonBlank
   std::int64_t lastNonBlank;
-  std::int64_t replacementCount;
 };
 
 Converted Convert(const ReplacementTable& table, const std::string& record) {
   std::string storage;
-  ConvertedLine line = ConvertLine(CharacterMap(table), record, storage);
-  return {std::string(line.text), static_cast<std::int64_t>(line.text.size()),
-          line.replacementCount};
+  std::string_view text = ConvertLine(CharacterMap(table), record, storage);
+  return {std::string(text), static_cast<std::int64_t>(text.size())};
 }
 
 TEST(ConvertLineTest, Examples) {
   struct Case {
     std::string record;
     std::string text;
-    std::int64_t replacements;
   };
   const Case cases[] = {
       {"Gr\xf6\xdf"
        "e Strasse",
-       "Gr{\\\"o}{\\ss}e Strasse", 2},
-      {"\xe4\xf6\xfc\xdf\xc4\xd6\xdc", "{\\\"a}{\\\"o}{\\\"u}{\\ss}{\\\"A}{\\\"O}{\\\"U}", 7},
-      {"\xdc", "{\\\"U}", 1},
-      {"", "", 0},
-      {"      ", "", 0},
-      {"  lead  and  inside   ", "  lead  and  inside", 0},
-      {"tab\t", "tab\t", 0},
-      {"\x84\x94", "\x84\x94", 0},
+       "Gr{\\\"o}{\\ss}e Strasse"},
+      {"\xe4\xf6\xfc\xdf\xc4\xd6\xdc", "{\\\"a}{\\\"o}{\\\"u}{\\ss}{\\\"A}{\\\"O}{\\\"U}"},
+      {"\xdc", "{\\\"U}"},
+      {"", ""},
+      {"      ", ""},
+      {"  lead  and  inside   ", "  lead  and  inside"},
+      {"tab\t", "tab\t"},
+      {"\x84\x94", "\x84\x94"},
   };
   ReplacementTable table = Table(kLatin1);
   for (const Case& c : cases) {
     Converted converted = Convert(table, c.record);
     EXPECT_EQ(c.text, converted.text) << c.record;
-    EXPECT_EQ(static_cast<std::int64_t>(c.text.size()), converted.lastNonBlank);
-    EXPECT_EQ(c.replacements, converted.replacementCount);
   }
 }
 
@@ -81,13 +76,11 @@ TEST(ConvertLineTest, FullLines) {
   for (int i = 0; i < 64; ++i) record[static_cast<std::size_t>(255 - 4 * i)] = '\xe4';
   Converted full = Convert(table, record);
   EXPECT_EQ(512, full.lastNonBlank);
-  EXPECT_EQ(64, full.replacementCount);
   EXPECT_EQ("{\\\"a}", full.text.substr(507));
 
   // Beyond 64 replacements the line is still converted whole.
   Converted all = Convert(table, std::string(256, '\xdf'));
   EXPECT_EQ(1280, all.lastNonBlank);
-  EXPECT_EQ(256, all.replacementCount);
 }
 
 TEST(ConvertLineTest, LinesLongerThanTheFieldAreConvertedWhole) {
@@ -101,7 +94,6 @@ TEST(ConvertLineTest, LinesLongerThanTheFieldAreConvertedWhole) {
 TEST(ConvertLineTest, ConfiguredBlankReplacesThePaddingToo) {
   // A configuration record of one character configures six blanks.
   Converted converted = Convert(Table("\xe4      "), "a b");
-  EXPECT_EQ(254, converted.replacementCount);
   EXPECT_EQ(1 + 5 + 1 + 253 * 5, converted.lastNonBlank);
   EXPECT_EQ("a{\\\"o}b{\\\"o}", converted.text.substr(0, 12)) << "entry 2 is the first blank";
   Converted empty = Convert(Table("\xe4      "), "");
@@ -121,9 +113,9 @@ TEST(ConvertLineTest, ALineAfterALongerOneIsItsOwn) {
   const CharacterMap map(Table(kLatin1));
   std::string storage;
   ConvertLine(map, std::string(600, '\xe4'), storage);
-  EXPECT_EQ("", ConvertLine(map, "", storage).text);
-  EXPECT_EQ("", ConvertLine(map, "   ", storage).text);
-  EXPECT_EQ("{\\\"o}l", ConvertLine(map, "\xf6l  ", storage).text);
+  EXPECT_EQ("", ConvertLine(map, "", storage));
+  EXPECT_EQ("", ConvertLine(map, "   ", storage));
+  EXPECT_EQ("{\\\"o}l", ConvertLine(map, "\xf6l  ", storage));
 }
 
 TEST(ConvertLineTest, AgreesWithTheLiteralConversion) {
@@ -146,7 +138,6 @@ TEST(ConvertLineTest, AgreesWithTheLiteralConversion) {
                 actual.text)
           << "length " << length;
       ASSERT_EQ(expected.lastNonBlank, actual.lastNonBlank);
-      ASSERT_EQ(expected.replacementCount, actual.replacementCount);
     }
   }
 }

@@ -18,9 +18,6 @@ namespace {
 using textio::FixedText;
 using textio::kDefaultConsole;
 
-// The fields that hold the typed name and the name of the output file.
-constexpr std::int64_t kNameFieldLength = 256;
-
 void WriteBanner(textio::TextIo& io, std::string_view contact) {
   io.Write(kDefaultConsole, {" "});
   io.Write(kDefaultConsole, {"  This is a File Conversion Program"});
@@ -35,16 +32,17 @@ void WriteBanner(textio::TextIo& io, std::string_view contact) {
   io.Write(kDefaultConsole, {" "});
 }
 
-// The position of the last non-blank character of `field`; 0 when there is none.
-std::int64_t LastNonBlank(const FixedText& field) {
-  std::int64_t end = 0;
-  for (std::int64_t i = 1; i <= field.length(); ++i) {
-    if (field.At(i) != textio::kBlank) end = i;
-  }
-  return end;
+}  // namespace
+
+void FormFileNames(std::string_view typed, FixedText& inputName, FixedText& outputName) {
+  std::string_view name = typed.substr(0, static_cast<std::size_t>(kNameFieldLength));
+  std::size_t nameEnd = name.find_last_not_of(textio::kBlank);
+  name = name.substr(0, nameEnd == std::string_view::npos ? 0 : nameEnd + 1);
+  textio::Assign(inputName.All(), {name, ".tex"});
+  textio::Assign(outputName.All(), {name, ".txc"});
 }
 
-}  // namespace
+char Answer(std::string_view typed) { return typed.empty() ? textio::kBlank : typed.front(); }
 
 void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
   WriteBanner(io, contact);
@@ -53,31 +51,30 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
   EchoConfiguration(io, table);
   const CharacterMap map(table);
 
-  FixedText answer(1);
-  FixedText typedName(kNameFieldLength);
+  FixedText inputName(kNameFieldLength);
   FixedText outputName(kNameFieldLength);
   std::string convertedLine;
-  textio::Assign(answer.All(), {"y"});
-  while (textio::Equal(answer.view(), "Y") || textio::Equal(answer.view(), "y")) {
+  for (char answer = 'y'; answer == 'Y' || answer == 'y';) {
     io.Write(textio::kConsoleOutputChannel, {"Please input Name of Input--File (without .tex)"});
-    io.Read(textio::kConsoleInputChannel, textio::kLineFormat, {&typedName});
-    std::int64_t nameEnd = LastNonBlank(typedName);
-    textio::Assign(typedName.All(), {typedName.View(1, nameEnd), ".tex"});
-    textio::Assign(outputName.All(), {typedName.View(1, nameEnd), ".txc"});
+    std::string_view typed;
+    io.ReadLine(textio::kConsoleInputChannel, &typed);
+    FormFileNames(typed, inputName, outputName);
     io.Write(textio::kConsoleOutputChannel, {"Output is ", outputName.view()});
-    io.Open(kInputChannel, typedName.view());
+    io.Open(kInputChannel, inputName.view());
     io.Open(kOutputChannel, outputName.view());
 
     std::int64_t lineNumber = 0;
     std::string_view sourceLine;
-    while (io.ReadLine(kInputChannel, &sourceLine, true) >= 0) {
+    while (io.ReadLine(kInputChannel, &sourceLine, true)) {
       ++lineNumber;
-      WriteConvertedLine(io, ConvertLine(map, sourceLine, convertedLine).text, lineNumber);
+      WriteConvertedLine(io, kOutputChannel, ConvertLine(map, sourceLine, convertedLine),
+                         lineNumber);
     }
     io.Close(kOutputChannel);
     io.Close(kInputChannel);
     io.Write(kDefaultConsole, {"Once more(Y,N)?"});
-    io.Read(kDefaultConsole, textio::kLineFormat, {&answer});
+    io.ReadLine(kDefaultConsole, &typed);
+    answer = Answer(typed);
   }
 }
 

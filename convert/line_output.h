@@ -9,11 +9,12 @@
 
 namespace convert {
 
-// Writes a converted line, `text` up to its last non-blank character, to the
-// output channel as the pieces of LineSplitter, one record each. Before a piece
-// found after the step budget ran out, three lines on the console ask the user to
-// check line `lineNumber`.
-void WriteConvertedLine(textio::TextIo& io, std::string_view text, std::int64_t lineNumber);
+// Writes a converted line, `text` up to its last non-blank character, to `output`
+// as the pieces of LineSplitter, one record each. Before a piece found after the
+// step budget ran out, three lines on the console ask the user to check line
+// `lineNumber`.
+void WriteConvertedLine(textio::TextIo& io, textio::Channel output, std::string_view text,
+                        std::int64_t lineNumber);
 
 }  // namespace convert
 

@@ -43,33 +43,40 @@ LineSplitter::LineSplitter(std::string_view text)
 bool LineSplitter::Next(Piece& piece) {
   if (done_) return false;
   if (lastNonBlank_ < kSplitColumn) {
-    piece = {1, lastNonBlank_, false};
+    piece = {text_, 0, false};
     done_ = true;
     return true;
   }
   // Forward from the anchor to a blank; from kBackwardColumn on, back from there
   // to the blank before it, as far as the line's step budget allows.
   Column breakPos = NextBlank(text_, anchor_);
-  piece.warn = false;
+  bool warn = false;
   if (breakPos >= kBackwardColumn) {
     --breakPos;
     while (!IsBlankColumn(text_, breakPos) && stepCount_ <= kStepBudget) {
       --breakPos;
       ++stepCount_;
     }
-    piece.warn = stepCount_ >= kStepBudget;
+    warn = stepCount_ >= kStepBudget;
   }
-  piece.first = anchor_ - kPieceLead;
+  Column first = anchor_ - kPieceLead;
+  Column last = breakPos;
   if (comment_ > 0 && breakPos >= comment_) {
     // A break inside the comment would turn the rest of it into text: the piece
     // runs to the end of the line instead.
-    piece.last = std::max(lastNonBlank_, anchor_ - 1);
+    last = std::max(lastNonBlank_, anchor_ - 1);
     done_ = true;
   } else {
-    piece.last = breakPos;
     anchor_ = breakPos + kSplitColumn;
     done_ = breakPos > lastNonBlank_;
   }
+  // Columns after the text are blanks.
+  Column lastInside = std::min(last, lastNonBlank_);
+  piece.text = first <= lastInside ? text_.substr(static_cast<std::size_t>(first - 1),
+                                                  static_cast<std::size_t>(lastInside - first + 1))
+                                   : std::string_view();
+  piece.blanks = last - std::max(lastInside, first - 1);
+  piece.warn = warn;
   return true;
 }
 

@@ -20,11 +20,12 @@ inline constexpr Column kBackwardColumn = 80;
 // warning is given once they reach it.
 inline constexpr Column kStepBudget = 100;
 
-// One output line of a converted line: columns `first` to `last` (an empty piece
-// when last is first - 1). Columns after the text are blanks.
+// One output line of a converted line: a run of its text, then blanks.
 struct Piece {
-  Column first = 1;
-  Column last = 0;
+  std::string_view text;
+  // The blanks after the text: a last piece is filled with them to kPieceLead
+  // columns when it is shorter.
+  Column blanks = 0;
   // The line's backward searches had taken kStepBudget steps or more when this
   // piece was found: the piece may end inside a word, and the user is warned.
   bool warn = false;

@@ -20,22 +20,6 @@ struct Split {
   std::vector<int> warningsAfter;
 };
 
-// The records that the pieces of `converted` make, blanks after its text included.
-Split SplitText(const std::string& converted) {
-  std::string text = converted.substr(0, converted.find_last_not_of(' ') + 1);
-  Split split;
-  LineSplitter splitter(text);
-  for (Piece piece; splitter.Next(piece);) {
-    if (piece.warn) split.warningsAfter.push_back(static_cast<int>(split.records.size()));
-    std::string record;
-    for (Column c = piece.first; c <= piece.last; ++c) {
-      record.push_back(c <= static_cast<Column>(text.size()) ? text[c - 1] : ' ');
-    }
-    split.records.push_back(record);
-  }
-  return split;
-}
-
 std::string Repeat(int count, const std::string& text) {
   std::string result;
   for (int i = 0; i < count; ++i) result += text;
@@ -43,6 +27,18 @@ std::string Repeat(int count, const std::string& text) {
 }
 
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+
+// The records that the pieces of `converted` make, blanks after its text included.
+Split SplitText(const std::string& converted) {
+  std::string text = converted.substr(0, converted.find_last_not_of(' ') + 1);
+  Split split;
+  LineSplitter splitter(text);
+  for (Piece piece; splitter.Next(piece);) {
+    if (piece.warn) split.warningsAfter.push_back(static_cast<int>(split.records.size()));
+    split.records.push_back(std::string(piece.text) + Blanks(piece.blanks));
+  }
+  return split;
+}
 
 // Repeat without the blank that would end it.
 std::string Words(int count, const std::string& word) {

@@ -4,7 +4,6 @@
 #include "textio/text_io.h"
 
 int main(int argc, char** argv) {
-  auto platform = textio::SystemPlatform(argc, argv);
-  textio::TextIo io(*platform);
+  textio::TextIo io(textio::SystemPlatform(argc, argv));
   return io.Run([&] { convert::ConversionDialogue(io, TEXCHANGE_CONTACT); });
 }

@@ -42,14 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const convert::CharacterMap map(table);
   std::string storage;
   for (const std::string& record : lines) {
-    convert::ConvertedLine line = convert::ConvertLine(map, record, storage);
-    std::string_view text = line.text;
+    std::string_view text = convert::ConvertLine(map, record, storage);
 
     convert::LiteralConversion literal = convert::LiteralConvertLine(table, record);
     Check(literal.lastNonBlank == static_cast<std::int64_t>(text.size()));
     Check(literal.convertedLine.compare(0, text.size(), text) == 0);
     Check(literal.convertedLine.find_first_not_of(' ', text.size()) == std::string::npos);
-    Check(literal.replacementCount == line.replacementCount);
 
     convert::LiteralOutput expected =
         convert::LiteralWriteConvertedLine(literal.convertedLine, literal.lastNonBlank);
@@ -62,10 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(warnings < expected.warningsAfter.size() &&
               expected.warningsAfter[warnings++] == static_cast<int>(at));
       }
-      std::string record;
-      for (convert::Column c = piece.first; c <= piece.last; ++c) {
-        record.push_back(c <= static_cast<convert::Column>(text.size()) ? text[c - 1] : ' ');
-      }
+      std::string record(piece.text);
+      record.append(static_cast<std::size_t>(piece.blanks), ' ');
       Check(at < expected.records.size() && expected.records[at++] == record);
       joined += record;
     }

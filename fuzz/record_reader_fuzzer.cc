@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Reads any bytes as a text file, in chunks cut at places the input chooses, and
-// compares every line and the configuration record with a plain reading of the
-// same bytes.
+// Reads any bytes as a text file and as redirected console input, in chunks cut at
+// places the input chooses, and compares every line and the configured bytes with
+// a plain reading of the same bytes.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,15 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "convert/configuration.h"
 #include "textio/fake_platform.h"
-#include "textio/formatting.h"
 
 namespace {
 
 // The lines of `contents`, read the plain way: a run of 0x1A and 0x00 that reaches
 // the end is dropped, lines end at their line feed, and a line's data ends at its
-// first carriage return.
-std::vector<std::string> PlainLines(std::string contents) {
+// first carriage return. With `ctrlZEndsInput`, the lines end before the first one
+// whose last byte, before a carriage return there, is 0x1A.
+std::vector<std::string> PlainLines(std::string contents, bool ctrlZEndsInput) {
   while (!contents.empty() && (contents.back() == '\x1a' || contents.back() == '\0')) {
     contents.pop_back();
   }
@@ -28,6 +30,11 @@ std::vector<std::string> PlainLines(std::string contents) {
     std::size_t end = contents.find('\n', start);
     if (end == std::string::npos) end = contents.size();
     std::string line = contents.substr(start, end - start);
+    if (ctrlZEndsInput) {
+      std::string beforeEnd = line;
+      if (!beforeEnd.empty() && beforeEnd.back() == '\r') beforeEnd.pop_back();
+      if (!beforeEnd.empty() && beforeEnd.back() == '\x1a') break;
+    }
     lines.push_back(line.substr(0, line.find('\r')));
     start = end + 1;
   }
@@ -51,59 +58,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   textio::FakePlatform platform;
   platform.files["in.tex"].data = contents;
+  platform.input = contents;
   for (int read = 1; read <= 64; ++read) {
     if ((pattern >> (read % 16)) & 1) {
       platform.FailNth(textio::FakePlatform::CallKind::kRead, "in.tex", read, 0);
+      platform.FailNth(textio::FakePlatform::CallKind::kRead, "stdin", read, 0);
     }
   }
   std::vector<std::string> lines;
-  std::vector<std::string> cut;
-  std::string configured;
+  std::vector<std::string> typed;
+  std::array<char, convert::kEntryCount> configured{};
   bool configurationRead = false;
   int status = textio::RunOn(platform, [&](textio::TextIo& io) {
-    textio::FixedText line = textio::FixedText::Line(1);
+    std::string_view line;
     io.Open(7, "in.tex");
-    while (io.Read(7, textio::kLineFormat, {&line}, true) >= 0) {
-      lines.emplace_back(line.view());
-    }
+    while (io.ReadLine(7, &line, true)) lines.emplace_back(line);
     io.Close(7);
 
-    textio::FixedText shortField(3);
-    io.Open(7, "in.tex");
-    while (io.Read(7, textio::kLineFormat, {&shortField}, true) >= 0) {
-      cut.emplace_back(shortField.view());
-    }
-    io.Close(7);
-
-    textio::FixedText c[7] = {textio::FixedText(1), textio::FixedText(1), textio::FixedText(1),
-                              textio::FixedText(1), textio::FixedText(1), textio::FixedText(1),
-                              textio::FixedText(1)};
     io.Open(9, "in.tex");
-    io.Read(9, textio::kConfigurationFormat, {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6]});
+    io.ReadLine(9, &line);
+    configured = convert::ConfiguredBytes(line);
     configurationRead = true;
-    for (const textio::FixedText& field : c) configured += field.view();
+    io.Close(9);
+
+    for (;;) {
+      io.ReadLine(textio::kConsoleInputChannel, &line);
+      typed.emplace_back(line);
+    }
   });
 
-  std::vector<std::string> expected = PlainLines(contents);
-  Check(lines.size() == expected.size());
-  Check(cut.size() == expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    // A line field is at least one character: an empty line reads as a blank.
-    Check(lines[i] == (expected[i].empty() ? std::string(" ") : expected[i]));
-    std::string shortened = expected[i].substr(0, 3);
-    Check(cut[i] == shortened + std::string(3 - shortened.size(), ' '));
-  }
-  if (expected.empty()) {
-    Check(status == 1 && !configurationRead);
-  } else {
-    Check(status == 0 && configurationRead);
+  std::vector<std::string> expected = PlainLines(contents, false);
+  Check(lines == expected);
+  Check(status == 1);
+  Check(configurationRead == !expected.empty());
+  if (configurationRead) {
     std::string record = expected[0];
-    std::string columns;
-    for (std::size_t column : {0, 3, 6, 9, 12, 15, 18}) {
-      columns += column < record.size() ? record[column] : ' ';
+    for (std::size_t i = 0; i < configured.size(); ++i) {
+      std::size_t column = 3 * i;
+      Check(configured[i] == (column < record.size() ? record[column] : ' '));
     }
-    Check(configured == columns);
+    Check(typed == PlainLines(contents, true));
   }
+  Check(platform.errors.find("F6501") != std::string::npos);
   Check(platform.OpenHandleCount() == 0);
   return 0;
 }

@@ -132,42 +132,89 @@ TEST_F(OwnSourceTest, AFullDirectoryRefusesTheOpen) {
   EXPECT_EQ(Report("F6414: OPEN(x.txc)\r\n- access to the file refused"), outcome.errors);
 }
 
-// A writer of a named pipe that waits, in its open, for the program to open the
-// pipe for reading, then writes `data` and closes it.
+// Which end of a named pipe comes first.
+enum class First { kWriter, kProgram };
+
+// A writer of a named pipe that opens it, writes `data` and closes it. Coming
+// first, it waits in its open for the program to open the pipe for reading; coming
+// second, it opens the pipe once the program has had the time to open it and to
+// wait for the writer.
 class PipeWriter {
  public:
-  PipeWriter(const std::string& path, const std::string& data)
-      : thread_([path, data] {
+  PipeWriter(const std::string& path, const std::string& data, First first)
+      : path_(path), thread_([path, data, first] {
+          if (first == First::kProgram) std::this_thread::sleep_for(std::chrono::milliseconds(500));
           int fd = open(path.c_str(), O_WRONLY);
           if (fd < 0) return;
-          EXPECT_EQ(static_cast<ssize_t>(data.size()), write(fd, data.data(), data.size()));
+          if (!data.empty()) {
+            EXPECT_EQ(static_cast<ssize_t>(data.size()), write(fd, data.data(), data.size()));
+          }
           close(fd);
         }) {
-    // Long enough for the thread to be waiting in its open.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Long enough for a first writer to be waiting in its open.
+    if (first == First::kWriter) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  ~PipeWriter() { thread_.join(); }
+  // A writer still waiting for a reader is let go, so that a program that never
+  // opened the pipe fails the test instead of hanging it.
+  ~PipeWriter() {
+    int reader = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    thread_.join();
+    if (reader >= 0) close(reader);
+  }
 
  private:
+  std::string path_;
   std::thread thread_;
 };
 
-TEST_F(OwnSourceTest, ANamedPipeAsInputEndsWithItsWriter) {
-  ASSERT_EQ(0, mkfifo(Path("f.tex").c_str(), 0600));
-  PipeWriter writer(Path("f.tex"),
-                    "Gr\xfc\xdf"
-                    "e\r\n");
-  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "f\nn\n", {}});
-  EXPECT_EQ(0, outcome.status);
-  EXPECT_EQ("", outcome.errors);
-  EXPECT_EQ("Gr{\\\"u}{\\ss}e\r\n", folder.Read("f.txc"));
+TEST_F(OwnSourceTest, ANamedPipeAsInputIsReadUntilItsWriterCloses) {
+  struct Row {
+    First first;
+    std::string data;
+    std::string output;
+  };
+  const Row rows[] = {
+      {First::kWriter,
+       "Gr\xfc\xdf"
+       "e\r\n",
+       "Gr{\\\"u}{\\ss}e\r\n"},
+      {First::kProgram,
+       "Gr\xfc\xdf"
+       "e\r\n",
+       "Gr{\\\"u}{\\ss}e\r\n"},
+      {First::kWriter, "", ""},
+      {First::kProgram, "", ""},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove(Path("f.tex"));
+    std::filesystem::remove(Path("f.txc"));
+    ASSERT_EQ(0, mkfifo(Path("f.tex").c_str(), 0600));
+    Outcome outcome;
+    {
+      PipeWriter writer(Path("f.tex"), row.data, row.first);
+      outcome = RunProgram({ProgramUnderTest(), folder.path(), "f\nn\n", {}});
+    }
+    std::string where = std::string(row.first == First::kWriter ? "writer" : "program") +
+                        " first, " + std::to_string(row.data.size()) + " bytes";
+    EXPECT_EQ(0, outcome.status) << where;
+    EXPECT_EQ("", outcome.errors) << where;
+    EXPECT_EQ(row.output, folder.Read("f.txc")) << where;
+  }
 }
 
-TEST_F(OwnSourceTest, ANamedPipeWithoutWriterIsEmpty) {
-  ASSERT_EQ(0, mkfifo(Path("f.tex").c_str(), 0600));
-  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "f\nn\n", {}});
-  EXPECT_EQ(0, outcome.status);
-  EXPECT_EQ("", folder.Read("f.txc"));
+TEST_F(OwnSourceTest, ANamedPipeAsConfigurationIsReadFromItsWriter) {
+  for (First first : {First::kWriter, First::kProgram}) {
+    std::filesystem::remove(Path("kolvane.cfg"));
+    ASSERT_EQ(0, mkfifo(Path("kolvane.cfg").c_str(), 0600));
+    Outcome outcome;
+    {
+      PipeWriter writer(Path("kolvane.cfg"), kLatin1Configuration, first);
+      outcome = RunProgram({ProgramUnderTest(), folder.path(), "x\nn\n", {}});
+    }
+    EXPECT_EQ(0, outcome.status) << outcome.errors;
+    EXPECT_NE(std::string::npos, outcome.output.find(" will be TeXchanged"));
+    EXPECT_EQ("line 1 {\\\"a}", folder.Read("x.txc").substr(0, 12));
+  }
 }
 
 TEST_F(OwnSourceTest, ANamedPipeAsOutputIsRefusedAtOnce) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "textio/channels.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -9,6 +10,7 @@
 #include "textio/device_names.h"
 #include "textio/file_stream.h"
 #include "textio/fixed_text.h"
+#include "textio/formatting.h"
 
 namespace textio {
 namespace {
@@ -24,25 +26,28 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// A channel opened on CON or USER. Its transfers are made on the console
-// connections themselves (ChannelTable::Resolve), which report the console's own
-// name; it holds the name it was opened under, and its close ends the console line.
-class ConsoleChannel final : public Connection {
+// The question for a blank name, built in place: "File name missing or blank -
+// please enter file name", a line end, "UNIT " and the channel number with "? ".
+class BlankNamePrompt {
  public:
-  ConsoleChannel(std::string name, DeviceStream& input, DeviceStream& output)
-      : Connection(std::move(name)), input_(input), output_(output) {}
-
-  bool NextLine(std::string_view* line, std::size_t limit, const Operation&) override {
-    return input_.NextLine(line, limit);
+  BlankNamePrompt(bool lineOpen, std::int16_t channel) {
+    if (lineOpen) Append(kLineEnd);
+    Append("File name missing or blank - please enter file name");
+    Append(kLineEnd);
+    Append("UNIT ");
+    NumberText number(channel);
+    Append(number.view().substr(number.view().find_first_not_of(kBlank)));
+    Append("? ");
   }
-  void WriteRecord(std::initializer_list<std::string_view> pieces) override {
-    output_.WriteRecord(pieces);
-  }
-  void Close() override { output_.EndLine({OperationKind::kClose, output_.name()}); }
+  std::string_view view() const { return {text_.data(), length_}; }
 
  private:
-  DeviceStream& input_;
-  DeviceStream& output_;
+  void Append(std::string_view text) {
+    length_ += text.copy(text_.data() + length_, text_.size() - length_);
+  }
+
+  std::array<char, 2 + 51 + 2 + 5 + 6 + 2> text_;
+  std::size_t length_ = 0;
 };
 
 }  // namespace
@@ -57,7 +62,7 @@ void ChannelTable::StartChannels() {
   bool inputIsTerminal = platform_.IsTerminal(input);
   bool outputIsTerminal = platform_.IsTerminal(output);
   auto console = [&](bool terminal) {
-    return std::make_unique<DeviceStream>(platform_, std::string(kConsoleName),
+    return std::make_unique<DeviceStream>(platform_, kConsoleName,
                                           DeviceStream::Handles{input, output, {}}, terminal, true,
                                           deviceBufferSize_);
   };
@@ -83,7 +88,7 @@ ChannelTable::Entry& ChannelTable::FindInTable(std::int16_t channel) {
 
 ChannelTable::Entry* ChannelTable::FindConnected(std::int16_t channel) {
   for (Entry& entry : entries_) {
-    if (entry.connection != nullptr && entry.channel == channel) {
+    if (entry.connected() && entry.channel == channel) {
       if (recent_[0] != &entry) {
         recent_[1] = recent_[0];
         recent_[0] = &entry;
@@ -96,59 +101,52 @@ ChannelTable::Entry* ChannelTable::FindConnected(std::int16_t channel) {
 
 void ChannelTable::OpenChannel(std::int16_t channel, std::string_view field) {
   CloseChannel(channel);
-  std::string name(TrimBlanks(field.substr(0, kPreparedNameLength)));
-  if (name.empty()) name = NameForBlankField(channel);
+  ReportName prepared(TrimBlanks(field.substr(0, kPreparedNameLength)));
+  if (prepared.view().empty()) prepared = NameForBlankField(channel);
+  std::string_view name = prepared.view();
 
   Entry* free = nullptr;
   for (Entry& entry : entries_) {
-    if (entry.connection == nullptr) {
+    if (!entry.connected()) {
       free = &entry;
       break;
     }
   }
   if (free == nullptr) Operation{OperationKind::kOpen, name}.Fail(FailureCause::kChannelTableFull);
   // A device channel bears the device name alone, and its reports show that.
-  std::string_view devicePart;
-  std::optional<DeviceName> device = FindDeviceName(name, &devicePart);
-  if (device) name = std::string(devicePart);
+  std::optional<DeviceName> device = FindDeviceName(name, &name);
   const Operation opening{OperationKind::kOpen, name};
   try {
     free->connection = device ? ConnectDevice(*device, name, opening) : ConnectFile(name, opening);
+    if (device == DeviceName::kConsole) free->consoleName = ReportName(name);
     free->channel = channel;
-    free->console = device == DeviceName::kConsole;
   } catch (const std::bad_alloc&) {
     opening.Fail(FailureCause::kOutOfMemory);
   }
 }
 
-std::string ChannelTable::NameForBlankField(std::int16_t channel) {
+ReportName ChannelTable::NameForBlankField(std::int16_t channel) {
   const Operation opening{OperationKind::kOpen, ""};
-  const std::vector<std::string>& arguments = platform_.Arguments();
+  std::span<const char* const> arguments = platform_.Arguments();
   if (argumentsTaken_ < arguments.size()) {
     std::string_view argument = arguments[argumentsTaken_++];
-    std::string name(TrimBlanks(argument.substr(0, kArgumentNameLength)));
-    if (!name.empty()) return name;
+    ReportName name(TrimBlanks(argument.substr(0, kArgumentNameLength)));
+    if (!name.view().empty()) return name;
   }
   // Ask straight on the standard streams; the console's line state stays as it is.
-  std::string prompt;
-  if (consoleOutput_->lineOpen()) prompt.append(kLineEnd);
-  prompt.append("File name missing or blank - please enter file name");
-  prompt.append(kLineEnd);
-  prompt.append("UNIT ");
-  prompt.append(std::to_string(channel));
-  prompt.append("? ");
+  const BlankNamePrompt prompt(consoleOutput_->lineOpen(), channel);
   for (;;) {
-    HandOver(platform_, platform_.StandardOutput(), prompt, opening);
+    HandOver(platform_, platform_.StandardOutput(), prompt.view(), opening);
     std::string_view line;
-    if (!consoleInput_->NextLineKeepingTheLineOpen(&line, kPromptNameLength, opening)) {
+    if (!consoleInput_->NextLineKeepingTheLineOpen(&line, opening)) {
       opening.Fail(FailureCause::kEndOfFile);
     }
-    std::string name(TrimBlanks(line));
-    if (!name.empty()) return name;
+    ReportName name(TrimBlanks(line.substr(0, kPromptNameLength)));
+    if (!name.view().empty()) return name;
   }
 }
 
-std::unique_ptr<Connection> ChannelTable::ConnectDevice(DeviceName device, const std::string& name,
+std::unique_ptr<Connection> ChannelTable::ConnectDevice(DeviceName device, std::string_view name,
                                                         const Operation& opening) {
   // The console is found first under its own name, and the null device may serve
   // any number of channels.
@@ -162,7 +160,7 @@ std::unique_ptr<Connection> ChannelTable::ConnectDevice(DeviceName device, const
   };
   switch (device) {
     case DeviceName::kConsole:
-      return std::make_unique<ConsoleChannel>(name, *consoleInput_, *consoleOutput_);
+      return nullptr;
     case DeviceName::kError:
       return stream(platform_.StandardError(), {});
     case DeviceName::kPrinter: {
@@ -188,13 +186,13 @@ std::unique_ptr<Connection> ChannelTable::ConnectDevice(DeviceName device, const
 
 void ChannelTable::FailIfConnected(std::string_view name, const Operation& opening) {
   for (const Entry& entry : entries_) {
-    if (entry.connection != nullptr && EqualIgnoringCase(entry.connection->name(), name)) {
+    if (entry.connected() && EqualIgnoringCase(entry.name(), name)) {
       opening.Fail(FailureCause::kAlreadyConnected);
     }
   }
 }
 
-std::unique_ptr<Connection> ChannelTable::ConnectFile(const std::string& name,
+std::unique_ptr<Connection> ChannelTable::ConnectFile(std::string_view name,
                                                       const Operation& opening) {
   FailIfConnected(name, opening);
   bool create = !platform_.Exists(name);
@@ -229,13 +227,19 @@ void ChannelTable::CloseChannel(Channel channel) {
   if (channel.isDefault()) return;
   Entry* entry = FindConnected(channel.number());
   if (entry == nullptr) return;
+  if (entry->connection == nullptr) {
+    // A channel on the console: its close ends the console line.
+    entry->consoleName = ReportName();
+    consoleOutput_->EndLine({OperationKind::kClose, consoleOutput_->name()});
+    return;
+  }
   entry->connection->Close();
   entry->connection.reset();
 }
 
 void ChannelTable::CloseAllChannels() {
   for (Entry& entry : entries_) {
-    if (entry.connection != nullptr) CloseChannel(entry.channel);
+    if (entry.connected()) CloseChannel(entry.channel);
   }
   if (consoleOutput_ != nullptr) consoleOutput_->EndLine({OperationKind::kClose, "CON"});
 }

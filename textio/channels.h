@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "textio/connection.h"
@@ -41,7 +40,7 @@ inline constexpr std::size_t kFileBufferSize = 1024;
 inline constexpr std::size_t kDeviceBufferSize = 132;
 inline constexpr int kChannelTableSize = 20;
 // An open uses at most this many characters of the name field it is given.
-inline constexpr std::size_t kPreparedNameLength = 81;
+inline constexpr std::size_t kPreparedNameLength = kLongestName;
 
 enum class Direction { kRead, kWrite };
 
@@ -78,31 +77,42 @@ class ChannelTable {
     if (!channel.isDefault() && channel.number() != kConsoleInputChannel &&
         channel.number() != kConsoleOutputChannel) {
       Entry& entry = Find(channel.number());
-      if (!entry.console) return *entry.connection;
+      if (entry.connection != nullptr) return *entry.connection;
     }
     return direction == Direction::kRead ? *consoleInput_ : *consoleOutput_;
   }
 
  private:
+  // A channel: connected to a file or device of its own, or opened on CON or USER,
+  // when its transfers use the console connections and only its name is its own.
   struct Entry {
     std::int16_t channel = 0;
-    std::unique_ptr<Connection> connection;  // null while the entry is free
-    bool console = false;  // opened on CON or USER: transfers use the console's own
+    std::unique_ptr<Connection> connection;
+    ReportName consoleName;  // empty unless the channel is on the console
+
+    bool connected() const { return connection != nullptr || !consoleName.view().empty(); }
+    std::string_view name() const {
+      return connection != nullptr ? connection->name() : consoleName.view();
+    }
   };
 
   Entry& Find(std::int16_t channel) {
     // Transfers come in runs on one or two channels: try the last two found first.
     for (Entry* recent : recent_) {
-      if (recent->channel == channel && recent->connection != nullptr) return *recent;
+      if (recent->channel == channel && recent->connected()) return *recent;
     }
     return FindInTable(channel);
   }
   Entry& FindInTable(std::int16_t channel);
   Entry* FindConnected(std::int16_t channel);
-  std::string NameForBlankField(std::int16_t channel);
-  std::unique_ptr<Connection> ConnectDevice(DeviceName device, const std::string& name,
+  // The name to open for a field that is blank: the next command-line argument
+  // that is not, or else a name asked for on the console.
+  ReportName NameForBlankField(std::int16_t channel);
+  // The connection of a device channel; none for the console, whose own
+  // connections the channel uses.
+  std::unique_ptr<Connection> ConnectDevice(DeviceName device, std::string_view name,
                                             const Operation& opening);
-  std::unique_ptr<Connection> ConnectFile(const std::string& name, const Operation& opening);
+  std::unique_ptr<Connection> ConnectFile(std::string_view name, const Operation& opening);
   // Fails with AlreadyConnected when a connected channel bears `name`, letter case
   // aside.
   void FailIfConnected(std::string_view name, const Operation& opening);

@@ -127,17 +127,17 @@ TEST(OpenChannelTest, OrdinaryNamesThatLookLikeDevices) {
 
 TEST(OpenChannelTest, NullDeviceOnTwoChannels) {
   FakePlatform platform;
-  std::vector<int> results;
+  std::vector<bool> results;
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
-              FixedText line = FixedText::Line(256);
+              std::string_view line;
               io.Open(7, "nul.tex");
               io.Open(8, "NUL.txc");
-              results.push_back(io.Read(7, kLineFormat, {&line}, true));
+              results.push_back(io.ReadLine(7, &line, true));
               io.WriteLine(8, {" discarded"});
               io.Close(8);
               io.Close(7);
             }));
-  EXPECT_EQ(std::vector<int>{-1}, results);
+  EXPECT_EQ(std::vector<bool>{false}, results);
   EXPECT_TRUE(platform.files.empty());
   EXPECT_EQ("", platform.output);
   EXPECT_EQ(0, platform.OpenHandleCount());
@@ -147,12 +147,10 @@ TEST(OpenChannelTest, ConsoleOnTwoChannels) {
   FakePlatform platform;
   platform.input = "xtyped line\n\x1a\n";
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
-              FixedText line = FixedText::Line(256);
+              std::string_view line;
               io.Open(7, "con.tex");
               io.Open(8, "CON.txc");
-              while (io.Read(7, kLineFormat, {&line}, true) >= 0) {
-                io.WriteLine(8, {line.View(1, 11)});
-              }
+              while (io.ReadLine(7, &line, true)) io.WriteLine(8, {line});
               io.Close(8);
               io.Close(7);
             }));
@@ -163,9 +161,9 @@ TEST(OpenChannelTest, ConsoleOnTwoChannels) {
 TEST(OpenChannelTest, AChannelOnUserReportsTheConsole) {
   FakePlatform platform;
   EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) {
-              FixedText line(10);
+              std::string_view line;
               io.Open(7, "user");
-              io.Read(7, kLineFormat, {&line});
+              io.ReadLine(7, &line);
             }));
   EXPECT_EQ(Report("F6501: READ(CON)\r\n- end of file encountered"), platform.errors);
 }
@@ -285,8 +283,8 @@ TEST(CloseChannelTest, ClosingAgainOrAnUnconnectedChannelDoesNothing) {
               io.Close(7);
               io.Close(7);
               io.Open(7, "a.tex");
-              FixedText line(8);
-              EXPECT_EQ(-1, io.Read(7, kLineFormat, {&line}, true));
+              std::string_view line;
+              EXPECT_FALSE(io.ReadLine(7, &line, true));
               io.Close(7);
             }));
   EXPECT_EQ(0, platform.OpenHandleCount());
@@ -297,10 +295,10 @@ TEST(CloseChannelTest, AReopenedChannelStartsAfresh) {
   platform.files["a.tex"].data = "one\r\n";
   std::vector<std::string> read;
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
-              FixedText line(3);
+              std::string_view line;
               for (int pass = 0; pass < 2; ++pass) {
                 io.Open(7, "a.tex");
-                while (io.Read(7, kLineFormat, {&line}, true) >= 0) read.emplace_back(line.view());
+                while (io.ReadLine(7, &line, true)) read.emplace_back(line);
                 io.Close(7);
               }
             }));

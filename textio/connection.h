@@ -2,11 +2,8 @@
 #ifndef TEXCHANGE_TEXTIO_CONNECTION_H_
 #define TEXCHANGE_TEXTIO_CONNECTION_H_
 
-#include <cstddef>
 #include <initializer_list>
-#include <string>
 #include <string_view>
-#include <utility>
 
 #include "textio/failure.h"
 #include "textio/platform.h"
@@ -19,22 +16,20 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 // Every failure it meets is thrown with the operation that met it.
 class Connection {
  public:
-  explicit Connection(std::string name) : name_(std::move(name)) {}
+  explicit Connection(std::string_view name) : name_(name) {}
   virtual ~Connection() = default;
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
   // The name that the reports of its transfers show.
-  const std::string& name() const { return name_; }
+  std::string_view name() const { return name_.view(); }
 
   // Reads the next line and sets `*line` to its data: the bytes before its first
-  // carriage return or line feed, at most `limit` of them; the rest of the line is
-  // consumed. The view stays valid until the next transfer on this connection.
-  // Returns false at the end of the input. Failures are reported as `operation`.
-  virtual bool NextLine(std::string_view* line, std::size_t limit, const Operation& operation) = 0;
-  bool NextLine(std::string_view* line, std::size_t limit) {
-    return NextLine(line, limit, {OperationKind::kRead, name_});
-  }
+  // carriage return or line feed; the rest of the line is consumed. The view stays
+  // valid until the next transfer on any connection, or this one's close. Returns
+  // false at the end of the input. Failures are reported as `operation`.
+  virtual bool NextLine(std::string_view* line, const Operation& operation) = 0;
+  bool NextLine(std::string_view* line) { return NextLine(line, {OperationKind::kRead, name()}); }
 
   // Writes one record, the pieces joined.
   virtual void WriteRecord(std::initializer_list<std::string_view> pieces) = 0;
@@ -46,10 +41,10 @@ class Connection {
   virtual const FileIdentity* file() const { return nullptr; }
 
  private:
-  std::string name_;
+  ReportName name_;
 };
 
-// Writes `data` to `handle` completely, repeating interrupted and short writes.
+// Writes `data` to `handle` completely, or fails as `operation`.
 void HandOver(Platform& platform, Handle handle, std::string_view data, const Operation& operation);
 
 }  // namespace textio

@@ -4,14 +4,13 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <memory>
-#include <string>
 #include <string_view>
 
 #include "textio/connection.h"
 #include "textio/line_reader.h"
 #include "textio/owned_handle.h"
 #include "textio/platform.h"
+#include "textio/stream_buffer.h"
 
 namespace textio {
 
@@ -20,7 +19,8 @@ namespace textio {
 // written: it says what goes before the text (a blank: the line end that the last
 // record still waits for; '0': one more line end; '1': a new page; '+': only a
 // carriage return). The record's own line end waits for the next record, the next
-// read or the close. From a terminal, each read takes one typed line.
+// read or the close. From a terminal, each read takes one typed line. Reads and
+// writes share the buffer: a write forgets what was read ahead.
 class DeviceStream : public Connection {
  public:
   struct Handles {
@@ -31,11 +31,15 @@ class DeviceStream : public Connection {
 
   // `terminal`: reads take one typed line each. `ctrlZEndsInput`: a line ending in
   // 0x1A is the end of the input.
-  DeviceStream(Platform& platform, std::string name, Handles handles, bool terminal,
+  DeviceStream(Platform& platform, std::string_view name, Handles handles, bool terminal,
                bool ctrlZEndsInput, std::size_t bufferSize);
 
   using Connection::NextLine;
-  bool NextLine(std::string_view* line, std::size_t limit, const Operation& operation) override;
+  bool NextLine(std::string_view* line, const Operation& operation) override {
+    // On a shared connection this ends the prompt's line, so the user types below it.
+    if (terminal_) EndLine(operation);
+    return NextLineKeepingTheLineOpen(line, operation);
+  }
   void WriteRecord(std::initializer_list<std::string_view> pieces) override;
   void Close() override;
 
@@ -47,20 +51,17 @@ class DeviceStream : public Connection {
 
   // Reads a line as NextLine does, but leaves the line end that the last record
   // waits for to the next record.
-  bool NextLineKeepingTheLineOpen(std::string_view* line, std::size_t limit,
-                                  const Operation& operation);
+  bool NextLineKeepingTheLineOpen(std::string_view* line, const Operation& operation) {
+    if (terminal_) return reader_.NextTypedLine(platform_, handles_.read, line, operation);
+    return reader_.NextLine(platform_, handles_.read, line, operation);
+  }
 
  private:
-  bool NextTypedLine(std::string_view* line, std::size_t limit, const Operation& operation);
-  void Flush(const Operation& operation);
-
   Platform& platform_;
   Handles handles_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t bufferSize_;
+  StreamBuffer buffer_;
   LineReader reader_;
   bool terminal_;
-  std::size_t pendingCount_ = 0;
   bool lineOpen_ = false;
 };
 

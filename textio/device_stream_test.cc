@@ -17,11 +17,11 @@ using CallKind = FakePlatform::CallKind;
 TEST(ConsoleTest, SeparateConnectionsPutALineEndBeforeEveryLaterRecord) {
   FakePlatform platform;
   platform.input = "typed\n";
-  FixedText answer(1);
+  std::string_view answer;
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
               io.Write(kDefaultConsole, {"a"});
               io.Write(6, {"b"});
-              io.Read(5, kLineFormat, {&answer});
+              io.ReadLine(5, &answer);
               io.Write(kDefaultConsole, {"c"});
             }));
   EXPECT_EQ("a\r\nb\r\nc\r\n", platform.output);
@@ -34,19 +34,21 @@ TEST(ConsoleTest, OneConnectionEndsTheLineBeforeARead) {
   FakePlatform platform;
   platform.inputIsTerminal = platform.outputIsTerminal = true;
   platform.typedLines = {"first\n", "y\n"};
-  FixedText answer(1);
-  FixedText name(256);
+  std::string name;
+  std::string_view answer;
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
               io.Write(kDefaultConsole, {" "});
               io.Write(6, {"prompt"});
-              io.Read(5, kLineFormat, {&name});
+              std::string_view typed;
+              io.ReadLine(5, &typed);
+              name = typed;
               io.Write(6, {"shown"});
               io.Write(6, {"more"});
-              io.Read(kDefaultConsole, kLineFormat, {&answer});
+              io.ReadLine(kDefaultConsole, &answer);
+              EXPECT_EQ("y", answer);
             }));
   EXPECT_EQ(" \r\nprompt\r\nshown\r\nmore\r\n", platform.output);
-  EXPECT_EQ("y", answer.view());
-  EXPECT_EQ("first", name.view().substr(0, 5));
+  EXPECT_EQ("first", name);
 }
 
 TEST(ConsoleTest, OneConnectionEndsTheRunWithTheLineStillOpen) {
@@ -60,10 +62,10 @@ TEST(ConsoleTest, OnlyATerminalOnBothSidesSharesTheConnection) {
   FakePlatform platform;
   platform.inputIsTerminal = true;  // standard output goes to a file
   platform.typedLines = {"n\n"};
-  FixedText answer(1);
+  std::string_view answer;
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
               io.Write(kDefaultConsole, {"ask"});
-              io.Read(kDefaultConsole, kLineFormat, {&answer});
+              io.ReadLine(kDefaultConsole, &answer);
               io.Write(kDefaultConsole, {"after"});
             }));
   EXPECT_EQ("ask\r\nafter\r\n", platform.output);
@@ -126,8 +128,8 @@ TEST(ConsoleTest, TypedLineLength) {
     FakePlatform platform;
     platform.inputIsTerminal = platform.outputIsTerminal = true;
     platform.typedLines = {c.typed};
-    FixedText name(256);
-    int status = RunOn(platform, [&](TextIo& io) { io.Read(5, kLineFormat, {&name}); });
+    std::string_view name;
+    int status = RunOn(platform, [&](TextIo& io) { io.ReadLine(5, &name); });
     if (c.report.empty()) {
       EXPECT_EQ(0, status) << c.typed;
       EXPECT_EQ("", platform.errors);
@@ -141,8 +143,8 @@ TEST(ConsoleTest, TypedLineLength) {
 TEST(ConsoleTest, EndOfTypedInput) {
   FakePlatform platform;
   platform.inputIsTerminal = platform.outputIsTerminal = true;
-  FixedText name(256);
-  EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) { io.Read(5, kLineFormat, {&name}); }));
+  std::string_view name;
+  EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) { io.ReadLine(5, &name); }));
   EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n",
             platform.errors);
 }
@@ -150,12 +152,12 @@ TEST(ConsoleTest, EndOfTypedInput) {
 TEST(ConsoleTest, RedirectedInputHasNoLineLimit) {
   FakePlatform platform;
   platform.input = std::string(300, 'p') + "\nsecond\n\x1a\n";
-  FixedText name(256);
+  std::string_view name;
   std::vector<std::string> read;
   int status = RunOn(platform, [&](TextIo& io) {
     for (;;) {
-      io.Read(5, kLineFormat, {&name});
-      read.emplace_back(name.view().substr(0, 6));
+      io.ReadLine(5, &name);
+      read.emplace_back(name.substr(0, 6));
     }
   });
   EXPECT_EQ(1, status);

@@ -73,8 +73,13 @@ std::string_view FailureReason(FailureCause cause) {
   return "unknown failure";
 }
 
-std::string FailureReport(FailureCause cause, OperationKind kind, std::string_view name) {
-  std::string report = "\r\nrun-time error F" + std::to_string(FailureNumber(cause));
+FailureReport::FailureReport(FailureCause cause, OperationKind kind, std::string_view name) {
+  Append("\r\nrun-time error F");
+  char digits[4];
+  for (int number = FailureNumber(cause), at = 3; at >= 0; --at, number /= 10) {
+    digits[at] = static_cast<char>('0' + number % 10);
+  }
+  Append({digits, sizeof digits});
   std::string_view operation;
   switch (kind) {
     case OperationKind::kNone:
@@ -93,14 +98,17 @@ std::string FailureReport(FailureCause cause, OperationKind kind, std::string_vi
       break;
   }
   if (!operation.empty()) {
-    report.append(operation);
-    report.append(name);
-    report.push_back(')');
+    Append(operation);
+    Append(name);
+    Append(")");
   }
-  report.append("\r\n- ");
-  report.append(FailureReason(cause));
-  report.append("\r\n");
-  return report;
+  Append("\r\n- ");
+  Append(FailureReason(cause));
+  Append("\r\n");
+}
+
+void FailureReport::Append(std::string_view text) {
+  length_ += text.copy(text_.data() + length_, text_.size() - length_);
 }
 
 FailureCause OpenFailureCause(PlatformError error) {
@@ -139,10 +147,6 @@ FailureCause WriteFailureCause(PlatformError error) {
   }
 }
 
-std::string FailureReport(const Failure& failure) {
-  return FailureReport(failure.cause, failure.kind, failure.name);
-}
-
-void Operation::Fail(FailureCause cause) const { throw Failure{cause, kind, std::string(name)}; }
+void Operation::Fail(FailureCause cause) const { throw Failure{cause, kind, ReportName(name)}; }
 
 }  // namespace textio

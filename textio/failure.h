@@ -2,7 +2,9 @@
 #ifndef TEXCHANGE_TEXTIO_FAILURE_H_
 #define TEXCHANGE_TEXTIO_FAILURE_H_
 
-#include <string>
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "textio/platform.h"
@@ -36,14 +38,28 @@ int FailureNumber(FailureCause cause);
 // The short phrase that explains `cause` in a report.
 std::string_view FailureReason(FailureCause cause);
 
-// The three lines written to standard error for a fatal failure.
-std::string FailureReport(FailureCause cause, OperationKind kind, std::string_view name);
-
 // The failure for an open that the platform refused with `error`.
 FailureCause OpenFailureCause(PlatformError error);
 
 // The failure for a write, cut or close that the platform refused with `error`.
 FailureCause WriteFailureCause(PlatformError error);
+
+// A name as a report shows it, held in place so that carrying it never allocates.
+// Every name an operation reports fits: a prepared name has at most 81 characters.
+class ReportName {
+ public:
+  static constexpr std::size_t kLength = 81;
+
+  ReportName() = default;
+  // `name` cut to kLength characters.
+  explicit ReportName(std::string_view name)
+      : length_(name.copy(text_.data(), std::min(name.size(), kLength))) {}
+  std::string_view view() const { return {text_.data(), length_}; }
+
+ private:
+  std::array<char, kLength> text_{};
+  std::size_t length_ = 0;
+};
 
 // A failure with what its report shows: the cause, and the operation that met it
 // with the name of its file or device. The layer throws it where it detects the
@@ -51,11 +67,25 @@ FailureCause WriteFailureCause(PlatformError error);
 struct Failure {
   FailureCause cause;
   OperationKind kind;
-  std::string name;
+  ReportName name;
 };
 
-// The three lines written to standard error for `failure`.
-std::string FailureReport(const Failure& failure);
+// The three lines written to standard error for a fatal failure, built in place.
+class FailureReport {
+ public:
+  FailureReport(FailureCause cause, OperationKind kind, std::string_view name);
+  explicit FailureReport(const Failure& failure)
+      : FailureReport(failure.cause, failure.kind, failure.name.view()) {}
+  std::string_view view() const { return {text_.data(), length_}; }
+
+ private:
+  void Append(std::string_view text);
+
+  // The line ends, the texts around the number and the name, the longest
+  // operation part and reason.
+  std::array<char, 2 + 16 + 4 + 8 + ReportName::kLength + 1 + 4 + 40 + 2> text_;
+  std::size_t length_ = 0;
+};
 
 // An operation under way: what a failure met in it reports.
 struct Operation {

@@ -10,15 +10,16 @@ namespace {
 
 TEST(FailureTest, ReportBytes) {
   EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n",
-            FailureReport(FailureCause::kEndOfFile, OperationKind::kRead, "CON"));
-  EXPECT_EQ("\r\nrun-time error F6414: OPEN(kolvane.cfg)\r\n- access to the file refused\r\n",
-            FailureReport(FailureCause::kOpenAccessRefused, OperationKind::kOpen, "kolvane.cfg"));
+            FailureReport(FailureCause::kEndOfFile, OperationKind::kRead, "CON").view());
+  EXPECT_EQ(
+      "\r\nrun-time error F6414: OPEN(kolvane.cfg)\r\n- access to the file refused\r\n",
+      FailureReport(FailureCause::kOpenAccessRefused, OperationKind::kOpen, "kolvane.cfg").view());
   EXPECT_EQ("\r\nrun-time error F6422: CLOSE(a.txc)\r\n- no space left on disk\r\n",
-            FailureReport(FailureCause::kDiskFull, OperationKind::kClose, "a.txc"));
+            FailureReport(FailureCause::kDiskFull, OperationKind::kClose, "a.txc").view());
   EXPECT_EQ("\r\nrun-time error F6421: WRITE(CON)\r\n- write refused\r\n",
-            FailureReport(FailureCause::kWriteRefused, OperationKind::kWrite, "CON"));
+            FailureReport(FailureCause::kWriteRefused, OperationKind::kWrite, "CON").view());
   EXPECT_EQ("\r\nrun-time error F6700\r\n- not enough memory\r\n",
-            FailureReport(FailureCause::kOutOfMemory, OperationKind::kNone, ""));
+            FailureReport(FailureCause::kOutOfMemory, OperationKind::kNone, "").view());
 }
 
 TEST(FailureTest, Numbers) {
@@ -78,7 +79,7 @@ TEST(FailureTest, AFailureCarriesItsOperation) {
   } catch (const Failure& failure) {
     name = "changed afterwards";
     EXPECT_EQ("\r\nrun-time error F6416: OPEN(chap1.tex)\r\n- file or path not found\r\n",
-              FailureReport(failure));
+              FailureReport(failure).view());
   }
 }
 

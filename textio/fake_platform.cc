@@ -55,10 +55,13 @@ const std::string& FakePlatform::FileName(const std::string& name) const {
   return link == links.end() ? name : link->second;
 }
 
-bool FakePlatform::Exists(const std::string& name) { return files.count(FileName(name)) > 0; }
+bool FakePlatform::Exists(std::string_view name) {
+  return files.count(FileName(std::string(name))) > 0;
+}
 
-PlatformError FakePlatform::Open(const std::string& openedName, Access access, bool create,
+PlatformError FakePlatform::Open(std::string_view openedView, Access access, bool create,
                                  Handle* handle) {
+  const std::string openedName(openedView);
   if (auto fault = Record(CallKind::kOpen, openedName, 0); fault && *fault != 0) {
     return *fault;
   }
@@ -202,6 +205,12 @@ PlatformError FakePlatform::Close(Handle handle) {
   // Like POSIX, a close that reports an error has still released the handle.
   handles_.erase(it);
   return fault.value_or(0);
+}
+
+std::span<const char* const> FakePlatform::Arguments() {
+  argumentPointers_.clear();
+  for (const std::string& argument : arguments) argumentPointers_.push_back(argument.c_str());
+  return argumentPointers_;
 }
 
 bool FakePlatform::IsTerminal(Handle handle) {

@@ -8,7 +8,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "textio/platform.h"
@@ -70,8 +72,8 @@ class FakePlatform : public Platform {
   // Handles opened and not yet closed.
   int OpenHandleCount() const { return static_cast<int>(handles_.size()); }
 
-  bool Exists(const std::string& name) override;
-  PlatformError Open(const std::string& name, Access access, bool create, Handle* handle) override;
+  bool Exists(std::string_view name) override;
+  PlatformError Open(std::string_view name, Access access, bool create, Handle* handle) override;
   bool IdentifyFile(Handle handle, FileIdentity* identity) override;
   PlatformError OpenDevice(Device device, Access access, Handle* handle) override;
   Transfer Read(Handle handle, char* buffer, std::size_t size) override;
@@ -82,7 +84,7 @@ class FakePlatform : public Platform {
   Handle StandardOutput() override { return 1; }
   Handle StandardError() override { return 2; }
   bool IsTerminal(Handle handle) override;
-  const std::vector<std::string>& Arguments() override { return arguments; }
+  std::span<const char* const> Arguments() override;
 
  private:
   enum class Target { kFile, kNull, kSerial, kPrinter };
@@ -110,6 +112,7 @@ class FakePlatform : public Platform {
   Handle nextHandle_ = 3;
   std::size_t inputPosition_ = 0;
   std::vector<NamedFault> namedFaults_;
+  std::vector<const char*> argumentPointers_;
 };
 
 // Runs `body` through a TextIo on `platform` and returns the exit status. Files

@@ -14,20 +14,15 @@ namespace {
 
 using CallKind = FakePlatform::CallKind;
 
-// Reads every line of `in.tex` into a line field, through channel 7.
+// Reads every line of `in.tex` through channel 7.
 std::vector<std::string> ReadLines(FakePlatform& platform,
                                    std::size_t bufferSize = kFileBufferSize) {
   std::vector<std::string> lines;
   RunOn(
       platform,
       [&](TextIo& io) {
-        FixedText line = FixedText::Line(1);
         io.Open(7, "in.tex");
-        while (io.Read(7, kLineFormat, {&line}, true) >= 0) {
-          std::string_view text = line.view();
-          // A line field is at least one character long: an empty line reads as a blank.
-          lines.emplace_back(text == " " ? std::string_view() : text);
-        }
+        for (std::string_view line; io.ReadLine(7, &line, true);) lines.emplace_back(line);
         io.Close(7);
       },
       bufferSize);
@@ -102,18 +97,6 @@ TEST(NextLineTest, ChunkBoundaries) {
   EXPECT_EQ(Lines{"x"}, ReadLines(endRun));
 }
 
-TEST(NextLineTest, AFixedFieldTakesItsLengthAndTheRestIsSkipped) {
-  FakePlatform platform;
-  platform.files["in.tex"].data = std::string(300, 'x') + "\r\nnext\r\n";
-  std::vector<std::string> read;
-  RunOn(platform, [&](TextIo& io) {
-    FixedText line(256);
-    io.Open(7, "in.tex");
-    while (io.Read(7, kLineFormat, {&line}, true) >= 0) read.emplace_back(line.view());
-  });
-  EXPECT_EQ((Lines{std::string(256, 'x'), "next" + std::string(252, ' ')}), read);
-}
-
 TEST(NextLineTest, LongLinesAreHeldWhole) {
   std::string longLine(5000, 'l');
   EXPECT_EQ((Lines{longLine, "short"}), ReadLines(longLine + "\r\nshort\r\n"));
@@ -139,9 +122,9 @@ TEST(NextLineTest, ARefusedReadIsReported) {
   platform.files["in.tex"].data = std::string(3000, 'r');
   platform.FailNth(CallKind::kRead, "in.tex", 2, EIO);
   int status = RunOn(platform, [&](TextIo& io) {
-    FixedText line = FixedText::Line(256);
+    std::string_view line;
     io.Open(7, "in.tex");
-    io.Read(7, kLineFormat, {&line}, true);
+    io.ReadLine(7, &line, true);
     ADD_FAILURE() << "the read returned";
   });
   EXPECT_EQ(1, status);
@@ -153,9 +136,9 @@ TEST(NextLineTest, EndOfFileWithoutEndBranchIsAFailure) {
   FakePlatform platform;
   platform.files["kolvane.cfg"] = {};
   int status = RunOn(platform, [&](TextIo& io) {
-    FixedText c(1);
+    std::string_view record;
     io.Open(9, "kolvane.cfg");
-    io.Read(9, kConfigurationFormat, {&c});
+    io.ReadLine(9, &record);
   });
   EXPECT_EQ(1, status);
   EXPECT_EQ("\r\nrun-time error F6501: READ(kolvane.cfg)\r\n- end of file encountered\r\n",
@@ -292,8 +275,8 @@ TEST(WriteRecordTest, PendingOutputReachesItsFileAfterAFailure) {
     io.Open(8, "out.txc");
     io.WriteLine(8, {"first"});
     io.WriteLine(8, {"second"});
-    FixedText answer(1);
-    io.Read(kDefaultConsole, kLineFormat, {&answer});
+    std::string_view answer;
+    io.ReadLine(kDefaultConsole, &answer);
   });
   EXPECT_EQ(1, status);
   EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n",

@@ -31,31 +31,21 @@ class TextRef {
 // Naming positions outside the field (Sub, View, At with i < 1, j > length() or
 // i > j + 1) is a programming error: the program is aborted before any byte outside
 // the field is read or written.
-//
-// A line field (made with Line) is a field whose length the reading of a record may
-// raise above its minimum, so that a line longer than the minimum is held whole. Its
-// storage grows to the longest length set and is then reused.
 class FixedText {
  public:
   // A field of `length` blanks; length is at least 1.
   explicit FixedText(std::int64_t length);
-
-  // A line field of `minimumLength` blanks.
-  static FixedText Line(std::int64_t minimumLength);
 
   FixedText(const FixedText&) = delete;
   FixedText& operator=(const FixedText&) = delete;
   FixedText(FixedText&&) = default;
   FixedText& operator=(FixedText&&) = default;
 
-  std::int64_t length() const { return length_; }
-  std::int64_t minimumLength() const { return minimumLength_; }
-  bool isLine() const { return isLine_; }
+  std::int64_t length() const { return static_cast<std::int64_t>(storage_.size()); }
 
   // The substring (i:j): positions i to j, j - i + 1 characters.
   TextRef Sub(std::int64_t i, std::int64_t j) {
     CheckBounds(i, j);
-    if (j > blankFrom_) blankFrom_ = j;
     return {storage_.data() + (i - 1), j - i + 1};
   }
   std::string_view View(std::int64_t i, std::int64_t j) const {
@@ -63,11 +53,8 @@ class FixedText {
     return {storage_.data() + (i - 1), static_cast<std::size_t>(j - i + 1)};
   }
 
-  TextRef All() {
-    blankFrom_ = length_;
-    return {storage_.data(), length_};
-  }
-  std::string_view view() const { return {storage_.data(), static_cast<std::size_t>(length_)}; }
+  TextRef All() { return {storage_.data(), length()}; }
+  std::string_view view() const { return storage_; }
 
   // The character at position i.
   char At(std::int64_t i) const {
@@ -75,35 +62,13 @@ class FixedText {
     return storage_[static_cast<std::size_t>(i - 1)];
   }
 
-  // Stores `text` from position 1, cut to the field, and blanks after it.
-  void AssignText(std::string_view text);
-
-  // A count of positions after which the field is known to hold only blanks: the
-  // length of the text last stored by AssignText, or the whole field once a view
-  // has been handed out for writing.
-  std::int64_t blankFrom() const { return blankFrom_; }
-
-  // Gives a line field the length max(length, minimumLength()), keeping the
-  // characters it had and making new positions blank. Allocates only when the
-  // field has never been that long before.
-  void SetLength(std::int64_t length) {
-    if (isLine_ && length <= minimumLength_ && length_ == minimumLength_) return;
-    Resize(length);
-  }
-
  private:
-  FixedText(std::int64_t length, bool isLine);
   void CheckBounds(std::int64_t i, std::int64_t j) const {
-    if (i < 1 || j > length_ || i > j + 1) OutsideField(i, j);
+    if (i < 1 || j > length() || i > j + 1) OutsideField(i, j);
   }
   [[noreturn]] void OutsideField(std::int64_t i, std::int64_t j) const;
-  void Resize(std::int64_t length);
 
   std::string storage_;
-  std::int64_t length_;
-  std::int64_t blankFrom_;
-  std::int64_t minimumLength_;
-  bool isLine_;
 };
 
 // Stores the pieces, joined, into `destination`: cut when they are longer, padded

@@ -102,44 +102,12 @@ TEST(FixedTextTest, Equality) {
   }
 }
 
-TEST(FixedTextTest, LineFieldGrowsAndReturnsToItsMinimum) {
-  FixedText line = FixedText::Line(4);
-  Assign(line.All(), {"abcd"});
-  line.SetLength(7);
-  EXPECT_EQ("abcd   ", line.view());
-  line.SetLength(2);
-  EXPECT_EQ(4, line.length());
-  EXPECT_EQ("abcd", line.view());
-  Assign(line.All(), {"wxyz"});
-  line.SetLength(6);
-  EXPECT_EQ("wxyz  ", line.view()) << "positions regained are blank again";
-}
-
 TEST(FixedTextDeathTest, SubstringOutsideTheFieldAborts) {
   FixedText field(10);
   EXPECT_DEATH(field.Sub(0, 3), "outside");
   EXPECT_DEATH(field.Sub(5, 11), "outside");
   EXPECT_DEATH(field.View(6, 4), "outside");
   EXPECT_DEATH(field.At(11), "outside");
-  EXPECT_DEATH(field.SetLength(20), "outside");
-}
-
-TEST(FixedTextTest, AssignTextKnowsWhereTheBlanksBegin) {
-  FixedText field(10);
-  field.AssignText("abcdefgh");
-  EXPECT_EQ(8, field.blankFrom());
-  field.AssignText("xyz");
-  EXPECT_EQ("xyz       ", field.view()) << "what the longer text left is blanked";
-  EXPECT_EQ(3, field.blankFrom());
-  field.AssignText("a longer text than the field");
-  EXPECT_EQ("a longer t", field.view());
-  EXPECT_EQ(10, field.blankFrom());
-  field.AssignText("");
-  EXPECT_EQ(std::string(10, ' '), field.view());
-  Assign(field.Sub(2, 4), {"bcd"});
-  EXPECT_EQ(4, field.blankFrom()) << "a view handed out for writing widens it";
-  field.All();
-  EXPECT_EQ(10, field.blankFrom());
 }
 
 }  // namespace

@@ -6,17 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "textio/fixed_text.h"
+#include "textio/fixed_text.h"  // kBlank
 
 namespace textio {
 
 // A console record: the control character and at most 79 visible characters.
 inline constexpr std::size_t kConsoleRecordLength = 80;
-inline constexpr std::size_t kVisibleLength = kConsoleRecordLength - 1;
 // A number item is shown right-aligned in this many characters, or in as many as
 // it needs when it has more.
 inline constexpr std::size_t kNumberWidth = 11;
@@ -85,27 +83,6 @@ void BuildConsoleRecords(std::initializer_list<MessageItem> items, Show&& show) 
   }
   show(std::string_view(record.data(), used));
 }
-
-// An edit descriptor: A transfers one field of the field's own length, X2 skips
-// two characters of the record.
-enum class Descriptor { kA, kSkip2 };
-
-// A format: the descriptors one read goes through.
-using Format = std::span<const Descriptor>;
-
-// A: one field, the whole line.
-extern const Format kLineFormat;
-// A, 2X, A, 2X, A, 2X, A, 2X, A, 2X, A, 2X, A: seven one-character fields.
-extern const Format kConfigurationFormat;
-
-// How many characters of a record the read of `fields` with `format` uses; a line
-// field makes it unbounded, as it takes a record of any length whole.
-std::size_t RecordDemand(Format format, std::span<FixedText* const> fields);
-
-// Sets `fields` from `data`, a record's characters, through `format`. A field takes
-// at most its length (a line field grows to take the rest of the record); what the
-// record lacks is blank.
-void TakeFields(std::string_view data, Format format, std::span<FixedText* const> fields);
 
 }  // namespace textio
 

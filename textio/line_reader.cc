@@ -2,8 +2,10 @@
 #include "textio/line_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <new>
+
+#include "textio/transfer.h"
 
 namespace textio {
 namespace {
@@ -22,66 +24,68 @@ std::size_t Find(const char* start, std::size_t size, char c) {
                           : static_cast<std::size_t>(static_cast<const char*>(found) - start);
 }
 
-// The last two bytes of a line seen so far, for the 0x1A rule.
-struct LineTail {
-  char last = 0;
-  char beforeLast = 0;
+// The bytes of a line before its line feed, as far as the 0x1A rule looks at them.
+class LineTail {
+ public:
+  LineTail() = default;
+  LineTail(const char* start, std::size_t size) { Add(start, size); }
 
   void Add(const char* start, std::size_t size) {
     if (size >= 2) {
-      beforeLast = start[size - 2];
-      last = start[size - 1];
+      beforeLast_ = start[size - 2];
+      last_ = start[size - 1];
     } else if (size == 1) {
-      beforeLast = last;
-      last = start[0];
+      beforeLast_ = last_;
+      last_ = start[0];
     }
+    length_ += size;
   }
-  // Whether the line, before its carriage return if it has one, ends in 0x1A.
-  bool EndsInEndOfInput(std::size_t lineLength) const {
-    if (lineLength >= 1 && last == kEndOfInput) return true;
-    return lineLength >= 2 && last == kCarriageReturn && beforeLast == kEndOfInput;
+
+  // Whether the line is the end of the input: its last byte, before a carriage
+  // return there, is 0x1A.
+  bool EndsInput() const {
+    if (length_ >= 1 && last_ == kEndOfInput) return true;
+    return length_ >= 2 && last_ == kCarriageReturn && beforeLast_ == kEndOfInput;
   }
+
+ private:
+  char last_ = 0;
+  char beforeLast_ = 0;
+  std::size_t length_ = 0;
 };
 
 }  // namespace
 
-bool LineReader::EndsInput(const char* start, std::size_t length) const {
-  LineTail tail;
-  tail.Add(start, length);
-  return tail.EndsInEndOfInput(length);
-}
-
 bool LineReader::NextLine(Platform& platform, Handle handle, std::string_view* line,
-                          std::size_t limit, const Operation& operation) {
+                          const Operation& operation) {
   const char* start = buffer_ + readPosition_;
   std::size_t available = validCount_ - readPosition_;
   std::size_t segment = Find(start, available, kLineFeed);
-  if (segment == available) {
-    return NextLineAcrossRefills(platform, handle, line, limit, operation);
-  }
+  if (segment == available) return NextLineAcrossRefills(platform, handle, line, operation);
   if (carriageReturn_ < readPosition_) {
     carriageReturn_ = readPosition_ + Find(start, available, kCarriageReturn);
   }
   std::size_t data = std::min(segment, carriageReturn_ - readPosition_);
   readPosition_ += segment + 1;
-  if (ctrlZEndsInput_ && EndsInput(start, segment)) return false;
-  *line = std::string_view(start, std::min(data, limit));
+  if (ctrlZEndsInput_ && LineTail(start, segment).EndsInput()) return false;
+  *line = std::string_view(start, data);
   return true;
 }
 
 bool LineReader::NextLineAcrossRefills(Platform& platform, Handle handle, std::string_view* line,
-                                       std::size_t limit, const Operation& operation) {
+                                       const Operation& operation) {
   spill_.clear();
   bool dataEnded = false;
-  std::size_t lineLength = 0;  // bytes of the line consumed before the current chunk
+  LineTail tail;               // the line so far
   bool hasText = false;        // the line holds a byte that is not padding
   std::size_t textEnd = 0;     // one past the line's last byte that is not padding
-  LineTail tail;
+  LineTail textTail;           // the line up to textEnd
+  std::size_t lineLength = 0;  // bytes of the line consumed before the current chunk
   for (;;) {
     if (readPosition_ == validCount_ && !Refill(platform, handle, operation)) {
-      // A run of padding bytes that reaches the end is not text, and the last line
-      // gets the line feed that it lacks.
-      if (!hasText) return false;
+      // The text ends before a run of padding that reaches the end, and its last
+      // line reads as if its line feed followed.
+      if (!hasText || (ctrlZEndsInput_ && textTail.EndsInput())) return false;
       if (spill_.size() > textEnd) spill_.resize(textEnd);
       *line = spill_;
       return true;
@@ -89,18 +93,19 @@ bool LineReader::NextLineAcrossRefills(Platform& platform, Handle handle, std::s
     const char* start = buffer_ + readPosition_;
     std::size_t available = validCount_ - readPosition_;
     std::size_t segment = Find(start, available, kLineFeed);
-    bool lineEnded = segment < available;
     if (!dataEnded) {
       std::size_t dataBytes = Find(start, segment, kCarriageReturn);
-      if (spill_.size() < limit) spill_.append(start, std::min(dataBytes, limit - spill_.size()));
+      try {
+        spill_.append(start, dataBytes);
+      } catch (const std::bad_alloc&) {
+        operation.Fail(FailureCause::kOutOfMemory);
+      }
       dataEnded = dataBytes < segment;
     }
-    if (lineEnded) {
+    if (segment < available) {
       readPosition_ += segment + 1;
-      if (ctrlZEndsInput_) {
-        tail.Add(start, segment);
-        if (tail.EndsInEndOfInput(lineLength + segment)) return false;
-      }
+      tail.Add(start, segment);
+      if (ctrlZEndsInput_ && tail.EndsInput()) return false;
       *line = spill_;
       return true;
     }
@@ -108,6 +113,8 @@ bool LineReader::NextLineAcrossRefills(Platform& platform, Handle handle, std::s
       if (!IsPadding(start[i - 1])) {
         hasText = true;
         textEnd = lineLength + i;
+        textTail = tail;
+        textTail.Add(start, i);
         break;
       }
     }
@@ -117,17 +124,35 @@ bool LineReader::NextLineAcrossRefills(Platform& platform, Handle handle, std::s
   }
 }
 
-bool LineReader::Refill(Platform& platform, Handle handle, const Operation& operation) {
-  for (;;) {
-    Transfer transfer = platform.Read(handle, buffer_, size_);
-    if (transfer.error == EINTR) continue;
-    if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused);
-    readPosition_ = 0;
-    validCount_ = transfer.count;
-    carriageReturn_ = Find(buffer_, validCount_, kCarriageReturn);
-    bytesRead_ += static_cast<std::int64_t>(transfer.count);
-    return transfer.count > 0;
+bool LineReader::NextTypedLine(Platform& platform, Handle handle, std::string_view* line,
+                               const Operation& operation) {
+  Transfer transfer = ReadSome(platform, handle, buffer_, size_);
+  if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused);
+  std::size_t count = transfer.count;
+  if (count == 0) return false;
+  const char* typed = buffer_;
+  bool hasLineFeed = typed[count - 1] == kLineFeed;
+  // A terminal here ends a typed line with a line feed alone; it is counted as the
+  // two bytes of a line end, so the same line length fits on every platform.
+  std::size_t lineBytes = count;
+  if (hasLineFeed && (count < 2 || typed[count - 2] != kCarriageReturn)) ++lineBytes;
+  if (lineBytes > size_ || (!hasLineFeed && count == size_)) {
+    operation.Fail(FailureCause::kConsoleLineTooLong);
   }
+  std::size_t length = hasLineFeed ? count - 1 : count;
+  if (ctrlZEndsInput_ && LineTail(typed, length).EndsInput()) return false;
+  *line = std::string_view(typed, Find(typed, length, kCarriageReturn));
+  return true;
+}
+
+bool LineReader::Refill(Platform& platform, Handle handle, const Operation& operation) {
+  Transfer transfer = ReadSome(platform, handle, buffer_, size_);
+  if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused);
+  readPosition_ = 0;
+  validCount_ = transfer.count;
+  carriageReturn_ = Find(buffer_, validCount_, kCarriageReturn);
+  bytesRead_ += static_cast<std::int64_t>(transfer.count);
+  return transfer.count > 0;
 }
 
 }  // namespace textio

@@ -16,22 +16,29 @@ namespace textio {
 // platform read per refill of the whole buffer. A line lies in the buffer and is
 // handed out as a view of it; only a line that crosses a refill is copied.
 //
-// A line ends at its line feed; its data ends at its first carriage return. A run
-// of 0x1A and 0x00 bytes that reaches the end of the stream is not text, and a
-// last line without a line feed counts as ended.
+// The rules of every line read: a line ends at its line feed, and a last line
+// without one reads as if it had it; its data ends at its first carriage return.
+// A run of 0x1A and 0x00 bytes that reaches the end of a stream is not text. Where
+// 0x1A ends the input, a line whose last byte before its line feed, or before a
+// carriage return there, is 0x1A is the end of the input.
 class LineReader {
  public:
-  // Reads through `buffer` of `size` bytes, which must outlive the reader. When
-  // `ctrlZEndsInput` is set, a line that ends in 0x1A, before its carriage return
-  // if it has one, is the end of the input.
+  // Reads through `buffer` of `size` bytes, which must outlive the reader.
   LineReader(char* buffer, std::size_t size, bool ctrlZEndsInput)
       : buffer_(buffer), size_(size), ctrlZEndsInput_(ctrlZEndsInput) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   // Reads the next line of `handle`, as Connection::NextLine does.
-  bool NextLine(Platform& platform, Handle handle, std::string_view* line, std::size_t limit,
+  bool NextLine(Platform& platform, Handle handle, std::string_view* line,
                 const Operation& operation);
+
+  // Reads one line typed at a terminal, which one platform read delivers with its
+  // line end; what the read brings beyond the line is dropped. A line that fills
+  // the whole buffer without its line feed, counted as carriage return and line
+  // feed, is ConsoleLineTooLong.
+  bool NextTypedLine(Platform& platform, Handle handle, std::string_view* line,
+                     const Operation& operation);
 
   // How many bytes have been consumed from the stream so far.
   std::int64_t consumed() const {
@@ -43,9 +50,8 @@ class LineReader {
 
  private:
   bool NextLineAcrossRefills(Platform& platform, Handle handle, std::string_view* line,
-                             std::size_t limit, const Operation& operation);
+                             const Operation& operation);
   bool Refill(Platform& platform, Handle handle, const Operation& operation);
-  bool EndsInput(const char* start, std::size_t length) const;
 
   char* buffer_;
   std::size_t size_;
@@ -56,7 +62,7 @@ class LineReader {
   // is none; searched again only once readPosition_ has passed it.
   std::size_t carriageReturn_ = 0;
   std::int64_t bytesRead_ = 0;
-  std::string spill_;  // a line that crosses a refill
+  std::string spill_;  // the data of a line that crosses a refill
 };
 
 }  // namespace textio

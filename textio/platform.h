@@ -4,15 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
 
 namespace textio {
 
 // A handle of an open file, device or standard stream.
 using Handle = int;
 inline constexpr Handle kNoHandle = -1;
+
+// The longest name the layer hands to the platform: a name is prepared to at most
+// this many characters before it is opened.
+inline constexpr std::size_t kLongestName = 81;
 
 // An error the platform reports, as an errno value (0: success).
 using PlatformError = int;
@@ -43,16 +46,17 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Whether anything of that name exists.
-  virtual bool Exists(const std::string& name) = 0;
+  // Whether anything of that name exists. Names here have at most kLongestName
+  // bytes.
+  virtual bool Exists(std::string_view name) = 0;
 
   // Opens an existing file, or creates a new one exclusively when `create` is set
   // (failing with EEXIST if it exists). A directory is refused with EISDIR, a name
   // that holds a 0x00 byte with EINVAL before anything is opened or created, and
   // a full directory with ENOSPC. No open waits for another program: a named pipe
-  // is opened for reading only, whatever `access` asks for.
-  virtual PlatformError Open(const std::string& name, Access access, bool create,
-                             Handle* handle) = 0;
+  // is opened for reading only, whatever `access` asks for, and its first read
+  // waits for a writer to come.
+  virtual PlatformError Open(std::string_view name, Access access, bool create, Handle* handle) = 0;
 
   // Sets `identity` for the ordinary file open on `handle` and returns true; false
   // for a device, a pipe or anything else that is not an ordinary file.
@@ -78,15 +82,15 @@ class Platform {
   virtual bool IsTerminal(Handle handle) = 0;
 
   // The command-line arguments after the program name.
-  virtual const std::vector<std::string>& Arguments() = 0;
+  virtual std::span<const char* const> Arguments() = 0;
 };
 
-// The platform of the system the program runs on, given the program's arguments.
-// Making it also makes writes to a closed pipe or beyond a file-size limit fail
-// with an error instead of ending the process, and gives each closed standard
-// stream a stand-in on which every transfer fails, so that no file the program
-// opens takes its place.
-std::unique_ptr<Platform> SystemPlatform(int argc, char** argv);
+// The platform of the system the program runs on, given the program's arguments,
+// which must outlive it; made once, without allocating. Making it also makes
+// writes to a closed pipe or beyond a file-size limit fail with an error instead
+// of ending the process, and gives each closed standard stream a stand-in on which
+// every transfer fails, so that no file the program opens takes its place.
+Platform& SystemPlatform(int argc, char** argv);
 
 }  // namespace textio
 

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 
 #include "textio/platform.h"
 
@@ -26,9 +30,26 @@ int OpenFlags(Access access) {
 // An exhausted quota leaves this user no more room than a full disk does.
 PlatformError RoomError(int error) { return error == EDQUOT ? ENOSPC : error; }
 
+// A name as the system takes it: ended by a 0x00 byte.
+class PathName {
+ public:
+  // Returns 0, or the error for a name the system cannot take whole.
+  PlatformError Set(std::string_view name) {
+    // The system would take the name only up to its first 0x00 byte.
+    if (name.find('\0') != std::string_view::npos) return EINVAL;
+    if (name.size() > kLongestName) return ENAMETOOLONG;
+    *std::copy(name.begin(), name.end(), text_.begin()) = '\0';
+    return 0;
+  }
+  const char* c_str() const { return text_.data(); }
+
+ private:
+  std::array<char, kLongestName + 1> text_;
+};
+
 // Opens without waiting: a named pipe would otherwise wait for its other end, and
 // a serial port for a carrier. Transfers block as usual afterwards.
-PlatformError OpenPath(const char* path, int flags, Handle* handle) {
+PlatformError OpenPath(const char* path, int flags, Handle* handle, bool* isPipe) {
   int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return RoomError(errno);
   struct stat info;
@@ -39,12 +60,11 @@ PlatformError OpenPath(const char* path, int flags, Handle* handle) {
       return EISDIR;
     }
     // A named pipe that the program could also write to would never come to its
-    // end: it is read only.
-    if (S_ISFIFO(info.st_mode) && (flags & O_ACCMODE) != O_RDONLY) {
+    // end. It is opened for reading only; this one became a pipe after the look.
+    *isPipe = S_ISFIFO(info.st_mode);
+    if (*isPipe && (flags & O_ACCMODE) != O_RDONLY) {
       ::close(fd);
-      fd = ::open(path,
-                  (flags & ~(O_ACCMODE | O_CREAT | O_EXCL)) | O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-      if (fd < 0) return errno;
+      return EACCES;
     }
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -71,8 +91,8 @@ class PosixPlatform : public Platform {
  public:
   PosixPlatform(int argc, char** argv);
 
-  bool Exists(const std::string& name) override;
-  PlatformError Open(const std::string& name, Access access, bool create, Handle* handle) override;
+  bool Exists(std::string_view name) override;
+  PlatformError Open(std::string_view name, Access access, bool create, Handle* handle) override;
   bool IdentifyFile(Handle handle, FileIdentity* identity) override;
   PlatformError OpenDevice(Device device, Access access, Handle* handle) override;
   Transfer Read(Handle handle, char* buffer, std::size_t size) override;
@@ -83,33 +103,58 @@ class PosixPlatform : public Platform {
   Handle StandardOutput() override;
   Handle StandardError() override;
   bool IsTerminal(Handle handle) override;
-  const std::vector<std::string>& Arguments() override;
+  std::span<const char* const> Arguments() override;
 
  private:
-  std::vector<std::string> arguments_;
+  // Named pipes opened and not read yet: their first read waits for a writer.
+  bool AwaitsWriter(Handle handle) const;
+  void SetAwaitsWriter(Handle handle, bool awaits);
+
+  std::span<const char* const> arguments_;
+  std::array<Handle, 32> awaitingWriter_;
 };
 
 }  // namespace
 
-PosixPlatform::PosixPlatform(int argc, char** argv) {
+PosixPlatform::PosixPlatform(int argc, char** argv)
+    : arguments_(argv + std::min(argc, 1), static_cast<std::size_t>(std::max(argc - 1, 0))) {
+  awaitingWriter_.fill(kNoHandle);
   StandInForClosedStreams();
-  for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
-bool PosixPlatform::Exists(const std::string& name) {
+bool PosixPlatform::Exists(std::string_view name) {
+  PathName path;
   struct stat info;
-  return ::stat(name.c_str(), &info) == 0;
+  return path.Set(name) == 0 && ::stat(path.c_str(), &info) == 0;
 }
 
-PlatformError PosixPlatform::Open(const std::string& name, Access access, bool create,
+PlatformError PosixPlatform::Open(std::string_view name, Access access, bool create,
                                   Handle* handle) {
-  // The system would take the name only up to its first 0x00 byte.
-  if (name.find('\0') != std::string::npos) return EINVAL;
+  PathName path;
+  if (PlatformError error = path.Set(name); error != 0) return error;
   int flags = OpenFlags(access);
-  if (create) flags |= O_CREAT | O_EXCL;
-  return OpenPath(name.c_str(), flags, handle);
+  struct stat info;
+  if (create) {
+    flags |= O_CREAT | O_EXCL;
+  } else if (::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+    flags = O_RDONLY;
+  }
+  bool isPipe = false;
+  PlatformError error = OpenPath(path.c_str(), flags, handle, &isPipe);
+  if (error == 0 && isPipe) SetAwaitsWriter(*handle, true);
+  return error;
+}
+
+bool PosixPlatform::AwaitsWriter(Handle handle) const {
+  return std::find(awaitingWriter_.begin(), awaitingWriter_.end(), handle) != awaitingWriter_.end();
+}
+
+void PosixPlatform::SetAwaitsWriter(Handle handle, bool awaits) {
+  auto slot =
+      std::find(awaitingWriter_.begin(), awaitingWriter_.end(), awaits ? kNoHandle : handle);
+  if (slot != awaitingWriter_.end()) *slot = awaits ? handle : kNoHandle;
 }
 
 bool PosixPlatform::IdentifyFile(Handle handle, FileIdentity* identity) {
@@ -121,18 +166,27 @@ bool PosixPlatform::IdentifyFile(Handle handle, FileIdentity* identity) {
 }
 
 PlatformError PosixPlatform::OpenDevice(Device device, Access access, Handle* handle) {
+  bool isPipe = false;
   switch (device) {
     case Device::kNull:
-      return OpenPath("/dev/null", OpenFlags(access), handle);
+      return OpenPath("/dev/null", OpenFlags(access), handle, &isPipe);
     case Device::kSerial:
-      return OpenPath("/dev/ttyS0", OpenFlags(access) | O_NOCTTY, handle);
+      return OpenPath("/dev/ttyS0", OpenFlags(access) | O_NOCTTY, handle, &isPipe);
     case Device::kPrinter:
-      return OpenPath("/dev/lp0", O_WRONLY | O_NOCTTY, handle);
+      return OpenPath("/dev/lp0", O_WRONLY | O_NOCTTY, handle, &isPipe);
   }
   return EINVAL;
 }
 
 Transfer PosixPlatform::Read(Handle handle, char* buffer, std::size_t size) {
+  if (AwaitsWriter(handle)) {
+    // A reader of a named pipe waits for its writer, who may come after the open:
+    // until one has come, the pipe shows no end. Once data or the end of a writer
+    // has been seen, reads take their course.
+    struct pollfd wanted = {handle, POLLIN, 0};
+    if (::poll(&wanted, 1, -1) < 0) return {0, errno};
+    SetAwaitsWriter(handle, false);
+  }
   ssize_t n = ::read(handle, buffer, size);
   if (n < 0) return {0, errno};
   return {static_cast<std::size_t>(n), 0};
@@ -151,6 +205,7 @@ PlatformError PosixPlatform::Truncate(Handle handle, std::int64_t length) {
 }
 
 PlatformError PosixPlatform::Close(Handle handle) {
+  SetAwaitsWriter(handle, false);
   // Linux releases the descriptor even when close() is interrupted: never retry it.
   if (::close(handle) == 0 || errno == EINTR) return 0;
   return errno;
@@ -162,10 +217,11 @@ Handle PosixPlatform::StandardError() { return STDERR_FILENO; }
 
 bool PosixPlatform::IsTerminal(Handle handle) { return ::isatty(handle) == 1; }
 
-const std::vector<std::string>& PosixPlatform::Arguments() { return arguments_; }
+std::span<const char* const> PosixPlatform::Arguments() { return arguments_; }
 
-std::unique_ptr<Platform> SystemPlatform(int argc, char** argv) {
-  return std::make_unique<PosixPlatform>(argc, argv);
+Platform& SystemPlatform(int argc, char** argv) {
+  static PosixPlatform platform(argc, argv);
+  return platform;
 }
 
 }  // namespace textio

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <vector>
+#include <string_view>
 
 #include "textio/platform.h"
 
@@ -63,12 +65,16 @@ DWORD DesiredAccess(Access access) {
 
 // The Windows handles behind the platform's small handle numbers: 0, 1 and 2 are
 // the standard handles, which it does not own; every other one it opened and
-// closes, at the latest when it goes.
+// closes, at the latest when it goes. It has room for more handles than the layer
+// ever has open.
 class HandleTable {
  public:
-  HandleTable()
-      : handles_{GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
-                 GetStdHandle(STD_ERROR_HANDLE)} {}
+  HandleTable() {
+    handles_.fill(INVALID_HANDLE_VALUE);
+    handles_[0] = GetStdHandle(STD_INPUT_HANDLE);
+    handles_[1] = GetStdHandle(STD_OUTPUT_HANDLE);
+    handles_[2] = GetStdHandle(STD_ERROR_HANDLE);
+  }
   HandleTable(const HandleTable&) = delete;
   HandleTable& operator=(const HandleTable&) = delete;
   ~HandleTable() {
@@ -84,7 +90,8 @@ class HandleTable {
     return handles_[static_cast<std::size_t>(handle)];
   }
 
-  // Takes `opened` over and returns its number.
+  // Takes `opened` over and returns its number, or kNoHandle when the table is
+  // full, and then closes it.
   Handle Add(HANDLE opened) {
     for (std::size_t i = kStandardCount; i < handles_.size(); ++i) {
       if (handles_[i] == INVALID_HANDLE_VALUE) {
@@ -92,8 +99,8 @@ class HandleTable {
         return static_cast<Handle>(i);
       }
     }
-    handles_.push_back(opened);
-    return static_cast<Handle>(handles_.size() - 1);
+    CloseHandle(opened);
+    return kNoHandle;
   }
 
   // Gives the Windows handle of `handle` back to the caller, who closes it.
@@ -106,28 +113,45 @@ class HandleTable {
 
  private:
   static constexpr std::size_t kStandardCount = 3;
-  std::vector<HANDLE> handles_;
+  std::array<HANDLE, kStandardCount + 32> handles_;
+};
+
+// A name as the system takes it: ended by a 0x00 byte.
+class PathName {
+ public:
+  // Returns 0, or the error for a name the system cannot take whole.
+  PlatformError Set(std::string_view name) {
+    // The system would take the name only up to its first 0x00 byte.
+    if (name.find('\0') != std::string_view::npos) return EINVAL;
+    if (name.size() > kLongestName) return ENAMETOOLONG;
+    *std::copy(name.begin(), name.end(), text_.begin()) = '\0';
+    return 0;
+  }
+  const char* c_str() const { return text_.data(); }
+
+ private:
+  std::array<char, kLongestName + 1> text_;
 };
 
 // The platform on the Windows API.
 class Win32Platform : public Platform {
  public:
-  Win32Platform(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+  Win32Platform(int argc, char** argv)
+      : arguments_(argv + std::min(argc, 1), static_cast<std::size_t>(std::max(argc - 1, 0))) {}
+
+  bool Exists(std::string_view name) override {
+    PathName path;
+    return path.Set(name) == 0 && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   }
 
-  bool Exists(const std::string& name) override {
-    return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
-  }
-
-  PlatformError Open(const std::string& name, Access access, bool create, Handle* handle) override {
-    // The system would take the name only up to its first 0x00 byte.
-    if (name.find('\0') != std::string::npos) return EINVAL;
+  PlatformError Open(std::string_view name, Access access, bool create, Handle* handle) override {
+    PathName path;
+    if (PlatformError error = path.Set(name); error != 0) return error;
     PlatformError error =
-        OpenPath(name.c_str(), access, create ? CREATE_NEW : OPEN_EXISTING, handle);
+        OpenPath(path.c_str(), access, create ? CREATE_NEW : OPEN_EXISTING, handle);
     // Windows refuses to open a directory as a file with access denied.
     if (error == EACCES) {
-      DWORD attributes = GetFileAttributesA(name.c_str());
+      DWORD attributes = GetFileAttributesA(path.c_str());
       if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return EISDIR;
       }
@@ -201,7 +225,7 @@ class Win32Platform : public Platform {
     return GetConsoleMode(Get(handle), &mode) != 0;
   }
 
-  const std::vector<std::string>& Arguments() override { return arguments_; }
+  std::span<const char* const> Arguments() override { return arguments_; }
 
  private:
   HANDLE Get(Handle handle) const { return handles_.Get(handle); }
@@ -211,17 +235,18 @@ class Win32Platform : public Platform {
                                 nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) return LastError();
     *handle = handles_.Add(opened);
-    return 0;
+    return *handle == kNoHandle ? EMFILE : 0;
   }
 
-  std::vector<std::string> arguments_;
+  std::span<const char* const> arguments_;
   HandleTable handles_;
 };
 
 }  // namespace
 
-std::unique_ptr<Platform> SystemPlatform(int argc, char** argv) {
-  return std::make_unique<Win32Platform>(argc, argv);
+Platform& SystemPlatform(int argc, char** argv) {
+  static Win32Platform platform(argc, argv);
+  return platform;
 }
 
 }  // namespace textio

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "textio/text_io.h"
 
-#include <cerrno>
 #include <new>
+
+#include "textio/transfer.h"
 
 namespace textio {
 
@@ -11,15 +12,13 @@ TextIo::TextIo(Platform& platform, std::size_t fileBufferSize, std::size_t devic
 
 int TextIo::Run(const std::function<void()>& program) {
   try {
-    try {
-      channels_.StartChannels();
-      program();
-    } catch (const std::bad_alloc&) {
-      ForgetConnection();
-      throw Failure{FailureCause::kOutOfMemory, lastKind_, lastName_};
-    }
+    channels_.StartChannels();
+    program();
   } catch (const Failure& failure) {
     Report(failure);
+    return EndProgram(1);
+  } catch (const std::bad_alloc&) {
+    Report({FailureCause::kOutOfMemory, OperationKind::kNone, {}});
     return EndProgram(1);
   }
   return EndProgram(0);
@@ -40,54 +39,17 @@ int TextIo::EndProgram(int status) {
 }
 
 void TextIo::Report(const Failure& failure) {
-  std::string report = FailureReport(failure);
-  const char* data = report.data();
-  std::size_t size = report.size();
   // Standard error is the last resort: when it cannot take the report, nothing can.
-  while (size > 0) {
-    Transfer transfer = platform_.Write(platform_.StandardError(), data, size);
-    if (transfer.error == EINTR) continue;
-    if (transfer.error != 0 || transfer.count == 0) return;
-    data += transfer.count;
-    size -= transfer.count;
-  }
-}
-
-void TextIo::Open(std::int16_t channel, std::string_view name) {
-  lastKind_ = OperationKind::kOpen;
-  lastConnection_ = nullptr;
-  lastName_.clear();
-  channels_.OpenChannel(channel, name);
-}
-
-void TextIo::Close(Channel channel) {
-  ForgetConnection();
-  channels_.CloseChannel(channel);
+  WriteAll(platform_, platform_.StandardError(), FailureReport(failure).view());
 }
 
 void TextIo::Write(Channel channel, std::initializer_list<MessageItem> items) {
   Connection& connection = channels_.Resolve(channel, Direction::kWrite);
-  Track(OperationKind::kWrite, connection);
   BuildConsoleRecords(items, [&](std::string_view record) { connection.WriteRecord({record}); });
 }
 
-int TextIo::Read(Channel channel, Format format, std::initializer_list<FixedText*> fields,
-                 bool hasEndBranch) {
-  Connection& connection = channels_.Resolve(channel, Direction::kRead);
-  Track(OperationKind::kRead, connection);
-  std::span<FixedText* const> destination(fields.begin(), fields.size());
-  std::string_view line;
-  if (!connection.NextLine(&line, RecordDemand(format, destination))) {
-    return EndOfInput(connection, hasEndBranch);
-  }
-  TakeFields(line, format, destination);
-  return 0;
-}
-
-int TextIo::EndOfInput(const Connection& connection, bool hasEndBranch) {
-  if (!hasEndBranch)
-    Operation{OperationKind::kRead, connection.name()}.Fail(FailureCause::kEndOfFile);
-  return -1;
+void TextIo::FailAtEnd(const Connection& connection) {
+  Operation{OperationKind::kRead, connection.name()}.Fail(FailureCause::kEndOfFile);
 }
 
 }  // namespace textio

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#include "textio/stream_buffer.h"
+
+#include <algorithm>
+
+#include "textio/connection.h"
+
+namespace textio {
+
+void StreamBuffer::AppendAcrossHandOvers(std::string_view bytes, const Operation& operation) {
+  while (!bytes.empty()) {
+    if (pendingCount_ == size_) Flush(operation);
+    std::size_t count = std::min(bytes.size(), size_ - pendingCount_);
+    std::memcpy(data_.get() + pendingCount_, bytes.data(), count);
+    pendingCount_ += count;
+    bytes.remove_prefix(count);
+  }
+}
+
+void StreamBuffer::Flush(const Operation& operation) {
+  std::size_t count = pendingCount_;
+  if (count == 0) return;
+  pendingCount_ = 0;
+  HandOver(platform_, output_, {data_.get(), count}, operation);
+}
+
+}  // namespace textio

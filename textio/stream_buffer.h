@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#ifndef TEXCHANGE_TEXTIO_STREAM_BUFFER_H_
+#define TEXCHANGE_TEXTIO_STREAM_BUFFER_H_
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "textio/failure.h"
+#include "textio/platform.h"
+
+namespace textio {
+
+// The one buffer of a connection. Written bytes gather in it and go to the
+// platform in one transfer of the whole buffer once it is full and more bytes
+// follow, and at a flush; a LineReader borrows it for reading, and its owner
+// makes the reader forget what it read before writing.
+class StreamBuffer {
+ public:
+  // A buffer of `size` bytes whose written bytes go to `output`.
+  StreamBuffer(Platform& platform, Handle output, std::size_t size)
+      : platform_(platform), output_(output), data_(new char[size]), size_(size) {}
+  StreamBuffer(const StreamBuffer&) = delete;
+  StreamBuffer& operator=(const StreamBuffer&) = delete;
+
+  char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+
+  // Appends `bytes`; failures of the hand-overs are reported as `operation`.
+  void Append(std::string_view bytes, const Operation& operation) {
+    if (bytes.size() <= size_ - pendingCount_) {
+      if (bytes.empty()) return;  // an empty piece may have no storage at all
+      std::memcpy(data_.get() + pendingCount_, bytes.data(), bytes.size());
+      pendingCount_ += bytes.size();
+      return;
+    }
+    AppendAcrossHandOvers(bytes, operation);
+  }
+
+  // Hands over the bytes appended since the last hand-over. They count as handed
+  // over once their write begins: a failed write is never repeated, so closing
+  // after a failure always ends.
+  void Flush(const Operation& operation);
+
+ private:
+  void AppendAcrossHandOvers(std::string_view bytes, const Operation& operation);
+
+  Platform& platform_;
+  Handle output_;
+  std::unique_ptr<char[]> data_;
+  std::size_t size_;
+  std::size_t pendingCount_ = 0;  // bytes appended and not yet handed over
+};
+
+}  // namespace textio
+
+#endif  // TEXCHANGE_TEXTIO_STREAM_BUFFER_H_
