@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "textio/fake_platform.h"
@@ -62,36 +63,59 @@ TEST(LoadConfigurationTest, ReadsEveryThirdColumnAndEchoes) {
   }
 }
 
-TEST(LoadConfigurationTest, AMissingFileIsCreatedEmptyAndTheRunFails) {
-  textio::FakePlatform platform;
-  Loaded loaded = Load(platform);
-  EXPECT_EQ(1, loaded.status);
-  EXPECT_EQ("\r\nrun-time error F6501: READ(kolvane.cfg)\r\n- end of file encountered\r\n",
-            loaded.errors);
-  EXPECT_EQ("", loaded.console) << "no echo";
-  ASSERT_EQ(1u, platform.files.count("kolvane.cfg"));
-  EXPECT_EQ("", platform.files["kolvane.cfg"].data);
-  EXPECT_EQ(0, platform.OpenHandleCount());
+TEST(LoadConfigurationTest, FilesThatGiveNoRecordFail) {
+  struct Case {
+    std::string name;
+    void (*prepare)(textio::FakePlatform&);
+    std::string report;
+    bool leftEmpty;  // an empty configuration file is there afterwards
+  };
+  const Case cases[] = {
+      {"missing", [](textio::FakePlatform&) {},
+       "F6501: READ(kolvane.cfg)\r\n- end of file encountered", true},
+      {"empty", [](textio::FakePlatform& p) { p.files["kolvane.cfg"].data = ""; },
+       "F6501: READ(kolvane.cfg)\r\n- end of file encountered", true},
+      {"only padding", [](textio::FakePlatform& p) { p.files["kolvane.cfg"].data = "\x1a\x1a"; },
+       "F6501: READ(kolvane.cfg)\r\n- end of file encountered", false},
+      {"a folder", [](textio::FakePlatform& p) { p.files["kolvane.cfg"].directory = true; },
+       "F6414: OPEN(kolvane.cfg)\r\n- access to the file refused", false},
+  };
+  for (const Case& c : cases) {
+    textio::FakePlatform platform;
+    c.prepare(platform);
+    Loaded loaded = Load(platform);
+    EXPECT_EQ(1, loaded.status) << c.name;
+    EXPECT_EQ("\r\nrun-time error " + c.report + "\r\n", loaded.errors) << c.name;
+    EXPECT_EQ("", loaded.console) << c.name << ": no echo";
+    EXPECT_EQ(0, platform.OpenHandleCount()) << c.name;
+    auto file = platform.files.find("kolvane.cfg");
+    EXPECT_EQ(c.leftEmpty,
+              file != platform.files.end() && !file->second.directory && file->second.data.empty())
+        << c.name;
 
-  platform.errors.clear();
-  Loaded again = Load(platform);
-  EXPECT_EQ(loaded.errors, again.errors) << "every later run fails the same way";
+    platform.errors.clear();
+    EXPECT_EQ(loaded.errors, Load(platform).errors) << c.name << ": every later run fails alike";
+  }
 }
 
-TEST(LoadConfigurationTest, AnEmptyFileFails) {
-  Loaded loaded = Load("");
-  EXPECT_EQ(1, loaded.status);
-  EXPECT_EQ("\r\nrun-time error F6501: READ(kolvane.cfg)\r\n- end of file encountered\r\n",
-            loaded.errors);
-}
-
-TEST(LoadConfigurationTest, AFolderOfThatNameIsRefused) {
-  textio::FakePlatform platform;
-  platform.files["kolvane.cfg"].directory = true;
-  Loaded loaded = Load(platform);
-  EXPECT_EQ(1, loaded.status);
-  EXPECT_EQ("\r\nrun-time error F6414: OPEN(kolvane.cfg)\r\n- access to the file refused\r\n",
-            loaded.errors);
+TEST(ConfiguredBytesTest, EveryThirdColumn) {
+  struct Case {
+    std::string record;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"abcdefghijklmnopqrstu", "adgjmps"},
+      {"abcdefghij", "adgj   "},
+      {"a", "a      "},
+      {"", "       "},
+      {"\x84  \x94  \x81  \xe1  \x8e  \x99  \x9a", "\x84\x94\x81\xe1\x8e\x99\x9a"},
+      {"a  b  c  d  e  f  g  and more", "abcdefg"},
+      {std::string("\0\0\0\t", 4), std::string("\0\t     ", 7)},
+  };
+  for (const Case& c : cases) {
+    std::array<char, kEntryCount> bytes = ConfiguredBytes(c.record);
+    EXPECT_EQ(c.bytes, std::string(bytes.begin(), bytes.end())) << c.record;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/screen.h"
 #include "textio/fake_platform.h"
@@ -18,12 +19,13 @@ using tests::Opening;
 using tests::OutputIs;
 constexpr const char* kPrompt = tests::kNamePrompt;
 
-int RunDialogue(FakePlatform& platform) {
+int RunDialogue(FakePlatform& platform, std::size_t deviceBufferSize = textio::kDeviceBufferSize) {
   if (platform.files.count("kolvane.cfg") == 0) {
     platform.files["kolvane.cfg"].data = kLatin1Configuration;
   }
-  return textio::RunOn(platform,
-                       [&](textio::TextIo& io) { ConversionDialogue(io, tests::kContact); });
+  return textio::RunOn(
+      platform, [&](textio::TextIo& io) { ConversionDialogue(io, tests::kContact); },
+      textio::kFileBufferSize, deviceBufferSize);
 }
 
 TEST(ConversionDialogueTest, ScreenThroughPipes) {
@@ -153,8 +155,6 @@ TEST(ConversionDialogueTest, EndOfInputAtEitherPrompt) {
 
 TEST(ConversionDialogueTest, MissingConfigurationStopsAfterTheBanner) {
   FakePlatform platform;
-  platform.files["kolvane.cfg"].data = "";
-  platform.files.erase("kolvane.cfg");
   platform.input = "a\nn\n";
   int status =
       textio::RunOn(platform, [&](textio::TextIo& io) { ConversionDialogue(io, tests::kContact); });
@@ -162,7 +162,106 @@ TEST(ConversionDialogueTest, MissingConfigurationStopsAfterTheBanner) {
   EXPECT_EQ(tests::Report("F6501: READ(kolvane.cfg)\r\n- end of file encountered"),
             platform.errors);
   EXPECT_EQ(tests::Banner() + "\r\n", platform.output);
-  EXPECT_EQ("", platform.files["kolvane.cfg"].data);
+  ASSERT_EQ(1u, platform.files.count("kolvane.cfg")) << "the open creates it";
+  EXPECT_EQ("", platform.files.at("kolvane.cfg").data);
+}
+
+TEST(ConversionDialogueTest, ALastLineWithoutItsLineFeedReadsAsWithIt) {
+  struct Case {
+    std::string input;  // standard input, redirected
+    int status;
+    std::vector<std::string> created;  // the files of the folder afterwards
+  };
+  const std::vector<std::string> none = {"kolvane.cfg"};
+  const std::vector<std::string> pass = {"a.tex", "a.txc", "kolvane.cfg"};
+  const Case cases[] = {
+      {"\x1a\r", 1, none},  {"\x1a\r\n", 1, none},   {"\x1a", 1, none},         {"a\r", 1, pass},
+      {"a\x1a\r", 1, none}, {"a\nn\x1a\r", 1, pass}, {"a\nn\x1a\r\n", 1, pass}, {"a\nn\r", 0, pass},
+      {"a\nn", 0, pass},    {"a\ny\x1a\r", 1, pass}, {"a\nn\x1a", 0, pass},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.input = c.input;
+    EXPECT_EQ(c.status, RunDialogue(platform)) << c.input;
+    std::vector<std::string> names;
+    for (const auto& [name, file] : platform.files) names.push_back(name);
+    EXPECT_EQ(c.created, names) << c.input;
+    if (c.status == 1) {
+      EXPECT_EQ(tests::Report("F6501: READ(CON)\r\n- end of file encountered"), platform.errors)
+          << c.input;
+    }
+  }
+}
+
+TEST(ConversionDialogueTest, ATypedConsoleLineEndingInCtrlZEndsTheInputFile) {
+  for (std::string ending : {"\x1a\r", "\x1a\r\n", "\x1a\n"}) {
+    FakePlatform platform;
+    platform.input = "con\nxabc\r\nxd" + ending;
+    EXPECT_EQ(1, RunDialogue(platform)) << "the answer meets the end of the input";
+    EXPECT_NE(std::string::npos, platform.output.find("\r\nabc\r\nOnce more(Y,N)?"))
+        << "the line that ends in 0x1A is not shown";
+  }
+}
+
+TEST(ConversionDialogueTest, EachLineIsUsedBeforeTheNextTransfer) {
+  // The console channels share one buffer, which the next transfer on any of them
+  // may reuse.
+  FakePlatform terminal;
+  terminal.inputIsTerminal = terminal.outputIsTerminal = true;
+  terminal.files["chap1.tex"].data = "\xe4\r\n";
+  terminal.typedLines = {"chap1\n", "n\n"};
+  EXPECT_EQ(0, RunDialogue(terminal));
+  EXPECT_NE(std::string::npos, terminal.output.find(OutputIs("chap1.txc")));
+  EXPECT_EQ("{\\\"a}\r\n", terminal.files["chap1.txc"].data);
+
+  FakePlatform console;
+  console.input = "con\nxfirst \xe4\r\nxsecond line\r\n\x1a\r\nn\n";
+  EXPECT_EQ(0, RunDialogue(console, 4));
+  EXPECT_NE(std::string::npos, console.output.find("\r\nfirst {\\\"a}\r\nsecond line\r\n"))
+      << "lines that cross the refills of a 4-byte buffer";
+}
+
+TEST(FormFileNamesTest, TheTypedNameUpToItsLastNonBlank) {
+  struct Case {
+    std::string typed;
+    std::string input;
+    std::string output;
+  };
+  const std::string longName(300, 'x');
+  const Case cases[] = {
+      {"chap1", "chap1.tex", "chap1.txc"},
+      {"chap1   ", "chap1.tex", "chap1.txc"},
+      {"  chap 1\t", "  chap 1\t.tex", "  chap 1\t.txc"},
+      {"", ".tex", ".txc"},
+      {"   ", ".tex", ".txc"},
+      {"a.tex", "a.tex.tex", "a.tex.txc"},
+      {std::string(252, 'n'), std::string(252, 'n') + ".tex", std::string(252, 'n') + ".txc"},
+      {std::string(254, 'n'), std::string(254, 'n') + ".t", std::string(254, 'n') + ".t"},
+      {longName, std::string(256, 'x'), std::string(256, 'x')},
+      {std::string(256, 'n') + "   and more", std::string(256, 'n'), std::string(256, 'n')},
+  };
+  for (const Case& c : cases) {
+    textio::FixedText input(kNameFieldLength);
+    textio::FixedText output(kNameFieldLength);
+    textio::Assign(input.All(), {"an older name"});
+    FormFileNames(c.typed, input, output);
+    auto padded = [](const std::string& name) {
+      return name + std::string(static_cast<std::size_t>(kNameFieldLength) - name.size(), ' ');
+    };
+    EXPECT_EQ(padded(c.input), input.view()) << c.typed;
+    EXPECT_EQ(padded(c.output), output.view()) << c.typed;
+  }
+}
+
+TEST(AnswerTest, TheFirstCharacterOrABlank) {
+  struct Case {
+    std::string typed;
+    char answer;
+  };
+  const Case cases[] = {
+      {"y", 'y'}, {"yes", 'y'}, {"Y", 'Y'}, {"", ' '}, {" y", ' '}, {"\ty", '\t'}, {"n", 'n'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.answer, Answer(c.typed)) << c.typed;
 }
 
 }  // namespace

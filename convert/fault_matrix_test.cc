@@ -71,7 +71,10 @@ struct Fault {
   textio::PlatformError error;
 };
 
-Result RunScenario(const std::vector<Fault>& faults) {
+// The console of a scenario: pipes, or one terminal on which each read takes a line.
+enum class Console { kPipes, kTerminal };
+
+Result RunScenario(Console console, const std::vector<Fault>& faults) {
   FakePlatform platform;
   platform.files["kolvane.cfg"].data = kConfiguration;
   static const std::string a = Text(1200, 1);
@@ -79,7 +82,12 @@ Result RunScenario(const std::vector<Fault>& faults) {
   platform.files["a.tex"].data = a;
   platform.files["b.tex"].data = b;
   platform.files["b.txc"].data = kOldOutput;
-  platform.input = "a\ny\nb\nn\n";
+  if (console == Console::kTerminal) {
+    platform.inputIsTerminal = platform.outputIsTerminal = true;
+    platform.typedLines = {"a\n", "y\n", "b\n", "n\n"};
+  } else {
+    platform.input = "a\ny\nb\nn\n";
+  }
   for (const Fault& fault : faults)
     platform.FailNth(fault.kind, fault.name, fault.nth, fault.error);
   int status = textio::RunOn(platform, [&](textio::TextIo& io) { ConversionDialogue(io, "x@y"); });
@@ -106,8 +114,8 @@ int CountReports(const std::string& errors) {
   return count;
 }
 
-TEST(FaultMatrixTest, EveryCallWithEveryError) {
-  const Result clean = RunScenario({});
+void FailEveryCallWithEveryError(Console console) {
+  const Result clean = RunScenario(console, {});
   ASSERT_EQ(0, clean.status) << clean.errors;
   ASSERT_NE(std::string::npos, clean.output.find("Danger!!!")) << "the scenario draws warnings";
   const std::size_t callCount = clean.calls.size();
@@ -121,6 +129,11 @@ TEST(FaultMatrixTest, EveryCallWithEveryError) {
       return clean.calls[later].kind == CallKind::kClose;
     }
     return true;  // the console's last line end, written as the run ends
+  };
+  // Whether write number n is the line end that a terminal read writes first.
+  auto beforeRead = [&](std::size_t n) {
+    return console == Console::kTerminal && n + 1 < callCount &&
+           clean.calls[n + 1].kind == CallKind::kRead && clean.calls[n + 1].name == "stdin";
   };
 
   const std::map<CallKind, std::vector<textio::PlatformError>> errorsFor = {
@@ -137,8 +150,10 @@ TEST(FaultMatrixTest, EveryCallWithEveryError) {
     const FakePlatform::Call& call = clean.calls[n];
     int nth = ++seen[{call.kind, call.name}];
     for (textio::PlatformError error : errorsFor.at(call.kind)) {
+      // A terminal read delivers a typed line whole.
+      if (console == Console::kTerminal && call.name == "stdin" && error == 0) continue;
       ++runs;
-      Result faulty = RunScenario({{call.kind, call.name, nth, error}});
+      Result faulty = RunScenario(console, {{call.kind, call.name, nth, error}});
       std::string where =
           "call " + std::to_string(n + 1) + " on " + call.name + ", error " + std::to_string(error);
       EXPECT_EQ(0, faulty.openHandles) << where;
@@ -168,7 +183,10 @@ TEST(FaultMatrixTest, EveryCallWithEveryError) {
           break;
         case CallKind::kWrite:
           expected = std::string(error == ENOSPC ? "F6422" : "F6421") +
-                     (atClose(n) ? ": CLOSE(" : ": WRITE(") + name + ")\r\n- " +
+                     (beforeRead(n) ? ": READ("
+                      : atClose(n)  ? ": CLOSE("
+                                    : ": WRITE(") +
+                     name + ")\r\n- " +
                      (error == ENOSPC ? "no space left on disk" : "write refused");
           break;
         case CallKind::kTruncate:
@@ -192,6 +210,14 @@ TEST(FaultMatrixTest, EveryCallWithEveryError) {
   }
   std::printf("fault matrix: %zu calls, %d runs, %d of them reported a failure\n", callCount, runs,
               reports);
+}
+
+TEST(FaultMatrixTest, EveryCallWithEveryErrorThroughPipes) {
+  FailEveryCallWithEveryError(Console::kPipes);
+}
+
+TEST(FaultMatrixTest, EveryCallWithEveryErrorOnATerminal) {
+  FailEveryCallWithEveryError(Console::kTerminal);
 }
 
 }  // namespace

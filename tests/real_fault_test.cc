@@ -89,31 +89,28 @@ TEST(RealFaultTest, ReadOnlyOutputFile) {
   EXPECT_EQ("kept\r\n", folder.Read("ro.txc"));
 }
 
-TEST(RealFaultTest, AFolderWithTheInputFilesName) {
-  ScratchFolder folder;
-  folder.Write("kolvane.cfg", kLatin1Configuration);
-  std::filesystem::create_directory(folder.path() + "/d.tex");
-  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "d\nn\n", {}});
-  EXPECT_EQ(1, outcome.status);
-  EXPECT_EQ(Report("F6414: OPEN(d.tex)\r\n- access to the file refused"), outcome.errors);
-  EXPECT_FALSE(folder.Exists("d.txc"));
-}
-
-TEST(RealFaultTest, AFolderWithTheConfigurationsName) {
-  ScratchFolder folder;
-  std::filesystem::create_directory(folder.path() + "/kolvane.cfg");
-  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "a\nn\n", {}});
-  EXPECT_EQ(1, outcome.status);
-  EXPECT_EQ(Banner() + "\r\n", outcome.output);
-  EXPECT_EQ(Report("F6414: OPEN(kolvane.cfg)\r\n- access to the file refused"), outcome.errors);
-}
-
-TEST(RealFaultTest, AMissingFolderInTheName) {
-  ScratchFolder folder;
-  folder.Write("kolvane.cfg", kLatin1Configuration);
-  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "no/such\nn\n", {}});
-  EXPECT_EQ(1, outcome.status);
-  EXPECT_EQ(Report("F6416: OPEN(no/such.tex)\r\n- file or path not found"), outcome.errors);
+TEST(RealFaultTest, FoldersWhereFilesShouldBe) {
+  struct Case {
+    std::string folder;  // made where a file should be; empty: none
+    bool configured;
+    std::string typed;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"d.tex", true, "d", "F6414: OPEN(d.tex)\r\n- access to the file refused"},
+      {"kolvane.cfg", false, "a", "F6414: OPEN(kolvane.cfg)\r\n- access to the file refused"},
+      {"", true, "no/such", "F6416: OPEN(no/such.tex)\r\n- file or path not found"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    if (c.configured) folder.Write("kolvane.cfg", kLatin1Configuration);
+    if (!c.folder.empty()) std::filesystem::create_directory(folder.path() + "/" + c.folder);
+    Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), c.typed + "\nn\n", {}});
+    EXPECT_EQ(1, outcome.status) << c.typed;
+    EXPECT_EQ(Report(c.report), outcome.errors) << c.typed;
+    EXPECT_FALSE(folder.Exists(c.typed + ".txc")) << c.typed;
+    if (!c.configured) EXPECT_EQ(Banner() + "\r\n", outcome.output);
+  }
 }
 
 TEST(RealFaultTest, StandardOutputWhoseReaderHasGone) {

@@ -255,6 +255,14 @@ TEST(OpenChannelTest, BlankNamesTakeTheArgumentsThenAsk) {
       << "an empty answer is asked again; the console line stays open throughout";
 }
 
+TEST(OpenChannelTest, ANameTypedAtThePromptKeepsItsFirst79Characters) {
+  FakePlatform platform;
+  platform.input = " " + std::string(78, 'p') + "q and more\n";
+  FixedText blank(256);
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) { io.Open(1, blank.view()); }));
+  EXPECT_EQ(1u, platform.files.count(std::string(78, 'p'))) << "the blank first, then 78 more";
+}
+
 TEST(OpenChannelTest, EndOfInputAtTheNamePrompt) {
   FakePlatform platform;
   FixedText blank(256);

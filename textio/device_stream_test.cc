@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,9 @@ TEST(ConsoleTest, TypedLineLength) {
       {"name\x1a\n", "F6501: READ(CON)\r\n- end of file encountered"},
       {"name\x1a\r\n", "F6501: READ(CON)\r\n- end of file encountered"},
       {"na\x1ame\n", ""},
+      {"name\x1a", "F6501: READ(CON)\r\n- end of file encountered"},
+      {"name\x1a\r", "F6501: READ(CON)\r\n- end of file encountered"},
+      {"name\r", ""},
   };
   for (const Case& c : cases) {
     FakePlatform platform;
@@ -164,6 +168,75 @@ TEST(ConsoleTest, RedirectedInputHasNoLineLimit) {
   EXPECT_EQ((std::vector<std::string>{"pppppp", "second"}), read);
   EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n", platform.errors)
       << "a line that ends in 0x1A is the end of the input";
+}
+
+TEST(ConsoleTest, RedirectedLinesEndingInCtrlZ) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> lines;  // read before the end of the input
+  };
+  const Case cases[] = {
+      {"a\nn\x1a\r", {"a"}},
+      {"a\nn\x1a\r\n", {"a"}},
+      {"a\nn\x1a\n", {"a"}},
+      {"a\nn\x1a", {"a", "n"}},
+      {"a\nn\r", {"a", "n"}},
+      {"a\n\x1a\r", {"a"}},
+      {"a\nn\x1a\x1a\r", {"a"}},
+      {std::string("a\nn\x1a\r\0", 7), {"a"}},
+      {"a\nn\x1ax\r", {"a", "n\x1ax"}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t bufferSize : {std::size_t{132}, std::size_t{1}, std::size_t{2}}) {
+      FakePlatform platform;
+      platform.input = c.input;
+      std::vector<std::string> read;
+      int status = RunOn(
+          platform,
+          [&](TextIo& io) {
+            for (std::string_view line;;) {
+              io.ReadLine(5, &line);
+              read.emplace_back(line);
+            }
+          },
+          kFileBufferSize, bufferSize);
+      EXPECT_EQ(1, status);
+      EXPECT_EQ(c.lines, read) << c.input << " in buffers of " << bufferSize;
+    }
+  }
+}
+
+TEST(ConsoleTest, ALineEndThatCannotBeWrittenBeforeATypedLineFailsTheRead) {
+  FakePlatform platform;
+  platform.inputIsTerminal = platform.outputIsTerminal = true;
+  platform.typedLines = {"typed\n"};
+  platform.FailNth(CallKind::kWrite, "stdout", 2, EIO);
+  std::string_view line;
+  EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) {
+              io.Write(6, {"prompt"});
+              io.ReadLine(5, &line);
+            }));
+  EXPECT_EQ("\r\nrun-time error F6421: READ(CON)\r\n- write refused\r\n", platform.errors);
+  EXPECT_EQ((std::deque<std::string>{"typed\n"}), platform.typedLines) << "nothing was read";
+}
+
+TEST(ConsoleTest, AWriteForgetsWhatADeviceReadAhead) {
+  FakePlatform platform;
+  platform.serialPortPresent = true;
+  platform.serialInput = "first\nsecond\n";
+  std::vector<std::string> read;
+  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+              io.Open(3, "aux");
+              std::string_view line;
+              io.ReadLine(3, &line, true);
+              read.emplace_back(line);
+              io.WriteLine(3, {" written over the buffer"});
+              while (io.ReadLine(3, &line, true)) read.emplace_back(line);
+              io.Close(3);
+            }));
+  EXPECT_EQ(std::vector<std::string>{"first"}, read)
+      << "the rest of the first read went with the buffer";
+  EXPECT_EQ("written over the buffer\r\n", platform.serialOutput);
 }
 
 TEST(ConsoleTest, AFailedConsoleWriteIsReportedOnce) {

@@ -142,6 +142,12 @@ Transfer FakePlatform::Read(Handle handle, char* buffer, std::size_t size) {
   auto it = handles_.find(handle);
   if (it == handles_.end() || !CanRead(it->second.access)) return {0, EBADF};
   OpenFile& open = it->second;
+  if (open.target == Target::kSerial) {
+    std::size_t count = std::min(size, serialInput.size() - serialPosition_);
+    std::memcpy(buffer, serialInput.data() + serialPosition_, count);
+    serialPosition_ += count;
+    return {count, 0};
+  }
   if (open.target != Target::kFile) return {0, 0};
   const std::string& data = files[open.name].data;
   std::size_t count = open.position < data.size() ? std::min(size, data.size() - open.position) : 0;

@@ -49,6 +49,8 @@ class FakePlatform : public Platform {
   bool printerPresent = false;
   std::string printerOutput;
   std::string serialOutput;
+  // What the serial port delivers to reads.
+  std::string serialInput;
 
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
@@ -111,6 +113,7 @@ class FakePlatform : public Platform {
   std::map<Handle, OpenFile> handles_;
   Handle nextHandle_ = 3;
   std::size_t inputPosition_ = 0;
+  std::size_t serialPosition_ = 0;
   std::vector<NamedFault> namedFaults_;
   std::vector<const char*> argumentPointers_;
 };

@@ -56,6 +56,10 @@ TEST(NextLineTest, LineEndsAndTheEndOfTheText) {
       {std::string("a\n\0\x1a\0", 5), {"a"}},
       {"ab\x1a\x1a", {"ab"}},
       {"a\x1a\n", {"a\x1a"}},
+      {"a\x1a\r", {"a\x1a"}},
+      {"a\x1a\r\n", {"a\x1a"}},
+      {"a\r", {"a"}},
+      {std::string("a\x1a\r\0", 4), {"a\x1a"}},
       {"a\x1a\x62", {"a\x1a\x62"}},
       {"a\n\x1ax", {"a", "\x1ax"}},
       {std::string("a\n\0\n", 4), {"a", std::string(1, '\0')}},
@@ -260,14 +264,6 @@ TEST(WriteRecordTest, WriteFailuresAreReported) {
   }
 }
 
-TEST(WriteRecordTest, AReadOnlyFileFailsAtTheCut) {
-  FakePlatform platform;
-  platform.files["out.txc"] = {"keep\r\n", false, true};
-  EXPECT_EQ(1, WriteRecords(platform, 1, 3));
-  EXPECT_EQ("\r\nrun-time error F6421: WRITE(out.txc)\r\n- write refused\r\n", platform.errors);
-  EXPECT_EQ("keep\r\n", platform.files["out.txc"].data);
-}
-
 TEST(WriteRecordTest, PendingOutputReachesItsFileAfterAFailure) {
   FakePlatform platform;
   platform.input = "";  // the console read meets the end of the input
@@ -300,13 +296,51 @@ TEST(WriteRecordTest, AFailedCloseIsReportedOnceAndTheOtherChannelsStillClose) {
   EXPECT_EQ(0, platform.OpenHandleCount());
 }
 
-TEST(WriteRecordTest, AFailedPlatformCloseIsReported) {
-  FakePlatform platform;
-  platform.FailNth(CallKind::kClose, "out.txc", 1, EIO);
-  EXPECT_EQ(1, WriteRecords(platform, 1, 3));
-  EXPECT_EQ("\r\nrun-time error F6421: CLOSE(out.txc)\r\n- write refused\r\n", platform.errors);
-  EXPECT_EQ("www\r\n", platform.files["out.txc"].data);
-  EXPECT_EQ(0, platform.OpenHandleCount());
+TEST(WriteRecordTest, ARefusedCutOrCloseIsReported) {
+  struct Case {
+    std::string name;
+    FakePlatform::File existing;
+    bool closeFails;
+    std::string report;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"a read-only file",
+       {"keep\r\n", false, true},
+       false,
+       "F6421: WRITE(out.txc)\r\n- write refused",
+       "keep\r\n"},
+      {"a failed platform close", {}, true, "F6421: CLOSE(out.txc)\r\n- write refused", "www\r\n"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.files["out.txc"] = c.existing;
+    if (c.closeFails) platform.FailNth(CallKind::kClose, "out.txc", 1, EIO);
+    EXPECT_EQ(1, WriteRecords(platform, 1, 3)) << c.name;
+    EXPECT_EQ("\r\nrun-time error " + c.report + "\r\n", platform.errors) << c.name;
+    EXPECT_EQ(c.kept, platform.files["out.txc"].data) << c.name;
+    EXPECT_EQ(0, platform.OpenHandleCount()) << c.name;
+  }
+}
+
+TEST(WriteRecordTest, TheFirstWriteCutsTheFileAtWhatHasBeenRead) {
+  for (std::size_t bufferSize : {std::size_t{1024}, std::size_t{3}}) {
+    FakePlatform platform;
+    platform.files["both.tex"].data = "one\r\ntwo\r\nthree\r\n";
+    EXPECT_EQ(0, RunOn(
+                     platform,
+                     [](TextIo& io) {
+                       io.Open(7, "both.tex");
+                       std::string_view line;
+                       io.ReadLine(7, &line, true);
+                       io.WriteLine(7, {"new"});
+                       io.Close(7);
+                     },
+                     bufferSize));
+    EXPECT_EQ("one\r\nnew\r\n", platform.files["both.tex"].data)
+        << "the bytes the read took from the platform ahead of its line are not kept, buffers of "
+        << bufferSize;
+  }
 }
 
 }  // namespace

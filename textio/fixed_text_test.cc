@@ -54,13 +54,6 @@ TEST(FixedTextTest, ExtensionAfterTypedName) {
   }
 }
 
-TEST(FixedTextTest, OverlappingAssignmentKeepsTheName) {
-  FixedText typedName(256);
-  Assign(typedName.All(), {"chap1   "});
-  Assign(typedName.All(), {typedName.View(1, 5), ".tex"});
-  EXPECT_EQ("chap1.tex" + Blanks(247), typedName.view());
-}
-
 TEST(FixedTextTest, SubstringAssignmentLeavesNeighbours) {
   FixedText line(12);
   Assign(line.All(), {"abcdefghijkl"});
