@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "convert/dialogue.h"
+#include "tests/screen.h"
 #include "textio/fake_platform.h"
 
 namespace convert {
@@ -21,6 +22,8 @@ namespace {
 
 using textio::FakePlatform;
 using CallKind = FakePlatform::CallKind;
+using tests::CountReports;
+using tests::IsPrefix;
 
 constexpr char kConfiguration[] = "\xe4  \xf6  \xfc  \xdf  \xc4  \xd6  \xdc\r\n";
 constexpr char kOldOutput[] = "the old contents of b.txc\r\n";
@@ -100,18 +103,6 @@ Result RunScenario(Console console, const std::vector<Fault>& faults) {
 std::string Shown(const std::string& name) {
   if (name == "stdin" || name == "stdout") return "CON";
   return name;
-}
-
-bool IsPrefix(const std::string& prefix, const std::string& text) {
-  return text.compare(0, prefix.size(), prefix) == 0 && prefix.size() <= text.size();
-}
-
-int CountReports(const std::string& errors) {
-  int count = 0;
-  for (std::size_t at = 0; (at = errors.find("run-time error", at)) != std::string::npos; ++at) {
-    ++count;
-  }
-  return count;
 }
 
 void FailEveryCallWithEveryError(Console console) {

@@ -53,7 +53,8 @@ class AllocationFaultTest : public ::testing::Test {
     } else {
       setenv("TEXCHANGE_ALLOCATION_COUNT", countPath.c_str(), 1);
     }
-    DialogueRun run{RunProgram({TEXCHANGE_ALLOCATION_FAULTS, folder.path(), "a\ny\nb\nn\n", {}}), {}};
+    DialogueRun run{RunProgram({TEXCHANGE_ALLOCATION_FAULTS, folder.path(), "a\ny\nb\nn\n", {}}),
+                    {}};
     for (const char* name : {"a.txc", "b.txc"}) run.files[name] = folder.Read(name);
     return run;
   }
@@ -66,18 +67,6 @@ class AllocationFaultTest : public ::testing::Test {
 
   ScratchFolder folder;
 };
-
-bool IsPrefix(const std::string& prefix, const std::string& text) {
-  return text.compare(0, prefix.size(), prefix) == 0 && prefix.size() <= text.size();
-}
-
-int CountReports(const std::string& errors) {
-  int count = 0;
-  for (std::size_t at = 0; (at = errors.find("run-time error", at)) != std::string::npos; ++at) {
-    ++count;
-  }
-  return count;
-}
 
 TEST_F(AllocationFaultTest, EveryAllocationFailedOnceAndForGood) {
   const std::string countPath = folder.path() + "/count";
@@ -92,8 +81,8 @@ TEST_F(AllocationFaultTest, EveryAllocationFailedOnceAndForGood) {
   for (long failing = 1; failing <= count + 1; ++failing) {
     for (bool forGood : {false, true}) {
       DialogueRun run = RunWith(failing, forGood);
-      std::string where = "allocation " + std::to_string(failing) + " of " +
-                          std::to_string(count) + (forGood ? " and every later one" : " alone");
+      std::string where = "allocation " + std::to_string(failing) + " of " + std::to_string(count) +
+                          (forGood ? " and every later one" : " alone");
       if (failing > count) {
         EXPECT_EQ(0, run.outcome.status) << where;
         EXPECT_EQ(clean.files, run.files) << where;
@@ -103,8 +92,7 @@ TEST_F(AllocationFaultTest, EveryAllocationFailedOnceAndForGood) {
       ASSERT_EQ(1, run.outcome.status) << where << "\n" << run.outcome.errors;
       ASSERT_EQ(1, CountReports(run.outcome.errors)) << where << "\n" << run.outcome.errors;
       EXPECT_EQ(0u, run.outcome.errors.find("\r\nrun-time error F6700")) << where;
-      EXPECT_NE(std::string::npos, run.outcome.errors.find("\r\n- not enough memory\r\n"))
-          << where;
+      EXPECT_NE(std::string::npos, run.outcome.errors.find("\r\n- not enough memory\r\n")) << where;
       EXPECT_EQ(std::string::npos, run.outcome.errors.find("still open")) << where;
       // What was converted before the failure is in its file, whole records only.
       const std::string& a = run.files["a.txc"];

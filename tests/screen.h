@@ -11,6 +11,20 @@ inline constexpr char kLatin1Configuration[] = "\xe4  \xf6  \xfc  \xdf  \xc4  \x
 inline constexpr char kNamePrompt[] = "Please input Name of Input--File (without .tex)";
 inline constexpr char kOnceMore[] = "Once more(Y,N)?";
 
+// Whether `text` begins with `prefix`.
+inline bool IsPrefix(const std::string& prefix, const std::string& text) {
+  return text.compare(0, prefix.size(), prefix) == 0 && prefix.size() <= text.size();
+}
+
+// How many failure reports `errors` holds.
+inline int CountReports(const std::string& errors) {
+  int count = 0;
+  for (std::size_t at = 0; (at = errors.find("run-time error", at)) != std::string::npos; ++at) {
+    ++count;
+  }
+  return count;
+}
+
 // The banner and the echo of the ISO-8859-1 configuration, lines joined by line ends.
 inline std::string Opening() {
   return std::string(" \r\n") +

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "textio/path_name.h"
 #include "textio/platform.h"
 
 namespace textio {
@@ -29,23 +30,6 @@ int OpenFlags(Access access) {
 
 // An exhausted quota leaves this user no more room than a full disk does.
 PlatformError RoomError(int error) { return error == EDQUOT ? ENOSPC : error; }
-
-// A name as the system takes it: ended by a 0x00 byte.
-class PathName {
- public:
-  // Returns 0, or the error for a name the system cannot take whole.
-  PlatformError Set(std::string_view name) {
-    // The system would take the name only up to its first 0x00 byte.
-    if (name.find('\0') != std::string_view::npos) return EINVAL;
-    if (name.size() > kLongestName) return ENAMETOOLONG;
-    *std::copy(name.begin(), name.end(), text_.begin()) = '\0';
-    return 0;
-  }
-  const char* c_str() const { return text_.data(); }
-
- private:
-  std::array<char, kLongestName + 1> text_;
-};
 
 // Opens without waiting: a named pipe would otherwise wait for its other end, and
 // a serial port for a carrier. Transfers block as usual afterwards.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "textio/path_name.h"
 #include "textio/platform.h"
 
 namespace textio {
@@ -114,23 +115,6 @@ class HandleTable {
  private:
   static constexpr std::size_t kStandardCount = 3;
   std::array<HANDLE, kStandardCount + 32> handles_;
-};
-
-// A name as the system takes it: ended by a 0x00 byte.
-class PathName {
- public:
-  // Returns 0, or the error for a name the system cannot take whole.
-  PlatformError Set(std::string_view name) {
-    // The system would take the name only up to its first 0x00 byte.
-    if (name.find('\0') != std::string_view::npos) return EINVAL;
-    if (name.size() > kLongestName) return ENAMETOOLONG;
-    *std::copy(name.begin(), name.end(), text_.begin()) = '\0';
-    return 0;
-  }
-  const char* c_str() const { return text_.data(); }
-
- private:
-  std::array<char, kLongestName + 1> text_;
 };
 
 // The platform on the Windows API.
