@@ -21,7 +21,11 @@ void WriteConvertedLine(textio::TextIo& io, textio::Channel output, std::string_
       io.Write(textio::kDefaultConsole, {"Please control Line Number ", lineNumber});
       io.Write(textio::kDefaultConsole, {"Cannot split"});
     }
-    io.WriteLine(output, {piece.text, kBlanks.substr(0, static_cast<std::size_t>(piece.blanks))});
+    if (piece.blanks == 0) {
+      io.WriteLine(output, {piece.text});
+    } else {
+      io.WriteLine(output, {piece.text, kBlanks.substr(0, static_cast<std::size_t>(piece.blanks))});
+    }
   }
 }
 

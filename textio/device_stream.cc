@@ -8,7 +8,7 @@ DeviceStream::DeviceStream(Platform& platform, std::string_view name, Handles ha
     : Connection(name),
       platform_(platform),
       handles_(std::move(handles)),
-      buffer_(platform, handles_.write, bufferSize),
+      buffer_(platform, handles_.write, bufferSize, this->name()),
       reader_(buffer_.data(), bufferSize, ctrlZEndsInput),
       terminal_(terminal) {}
 
@@ -47,7 +47,7 @@ void DeviceStream::WriteRecord(std::initializer_list<std::string_view> pieces) {
       piece.remove_prefix(1);
       controlTaken = true;
     }
-    buffer_.Append(piece, writing);
+    buffer_.Append(piece);
   }
   buffer_.Flush(writing);
   lineOpen_ = true;

@@ -11,21 +11,22 @@ FileStream::FileStream(Platform& platform, std::string_view name, OwnedHandle ha
       platform_(platform),
       handle_(std::move(handle)),
       file_(file),
-      buffer_(platform, handle_.get(), bufferSize),
+      buffer_(platform, handle_.get(), bufferSize, this->name()),
       reader_(buffer_.data(), bufferSize, false),
       needsCut_(!created) {}
 
 void FileStream::WriteRecord(std::initializer_list<std::string_view> pieces) {
-  const Operation writing{OperationKind::kWrite, name()};
-  if (needsCut_) Cut(writing);
-  for (std::string_view piece : pieces) buffer_.Append(piece, writing);
-  buffer_.Append(kLineEnd, writing);
+  if (needsCut_) Cut();
+  for (std::string_view piece : pieces) buffer_.Append(piece);
+  buffer_.Append(kLineEnd);
 }
 
-void FileStream::Cut(const Operation& writing) {
+void FileStream::Cut() {
   std::int64_t position = reader_.consumed();
   reader_.Discard();
-  if (CutAt(platform_, handle_.get(), position) != 0) writing.Fail(FailureCause::kWriteRefused);
+  if (CutAt(platform_, handle_.get(), position) != 0) {
+    Operation{OperationKind::kWrite, name()}.Fail(FailureCause::kWriteRefused);
+  }
   needsCut_ = false;
 }
 

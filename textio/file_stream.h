@@ -35,7 +35,7 @@ class FileStream : public Connection {
   const FileIdentity* file() const override { return file_ ? &*file_ : nullptr; }
 
  private:
-  void Cut(const Operation& writing);
+  void Cut();
 
   Platform& platform_;
   OwnedHandle handle_;

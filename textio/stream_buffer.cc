@@ -7,9 +7,9 @@
 
 namespace textio {
 
-void StreamBuffer::AppendAcrossHandOvers(std::string_view bytes, const Operation& operation) {
+void StreamBuffer::AppendAcrossHandOvers(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (pendingCount_ == size_) Flush(operation);
+    if (pendingCount_ == size_) Flush({OperationKind::kWrite, name_});
     std::size_t count = std::min(bytes.size(), size_ - pendingCount_);
     std::memcpy(data_.get() + pendingCount_, bytes.data(), count);
     pendingCount_ += count;

@@ -18,24 +18,26 @@ namespace textio {
 // makes the reader forget what it read before writing.
 class StreamBuffer {
  public:
-  // A buffer of `size` bytes whose written bytes go to `output`.
-  StreamBuffer(Platform& platform, Handle output, std::size_t size)
-      : platform_(platform), output_(output), data_(new char[size]), size_(size) {}
+  // A buffer of `size` bytes whose written bytes go to `output`; a failed
+  // hand-over while bytes are appended is reported as a write of `name`, which
+  // must outlive the buffer.
+  StreamBuffer(Platform& platform, Handle output, std::size_t size, std::string_view name)
+      : platform_(platform), output_(output), data_(new char[size]), size_(size), name_(name) {}
   StreamBuffer(const StreamBuffer&) = delete;
   StreamBuffer& operator=(const StreamBuffer&) = delete;
 
   char* data() const { return data_.get(); }
   std::size_t size() const { return size_; }
 
-  // Appends `bytes`; failures of the hand-overs are reported as `operation`.
-  void Append(std::string_view bytes, const Operation& operation) {
+  // Appends `bytes`.
+  void Append(std::string_view bytes) {
     if (bytes.size() <= size_ - pendingCount_) {
       if (bytes.empty()) return;  // an empty piece may have no storage at all
       std::memcpy(data_.get() + pendingCount_, bytes.data(), bytes.size());
       pendingCount_ += bytes.size();
       return;
     }
-    AppendAcrossHandOvers(bytes, operation);
+    AppendAcrossHandOvers(bytes);
   }
 
   // Hands over the bytes appended since the last hand-over. They count as handed
@@ -44,12 +46,13 @@ class StreamBuffer {
   void Flush(const Operation& operation);
 
  private:
-  void AppendAcrossHandOvers(std::string_view bytes, const Operation& operation);
+  void AppendAcrossHandOvers(std::string_view bytes);
 
   Platform& platform_;
   Handle output_;
   std::unique_ptr<char[]> data_;
   std::size_t size_;
+  std::string_view name_;
   std::size_t pendingCount_ = 0;  // bytes appended and not yet handed over
 };
 
