@@ -109,7 +109,9 @@ TEST(RealFaultTest, FoldersWhereFilesShouldBe) {
     EXPECT_EQ(1, outcome.status) << c.typed;
     EXPECT_EQ(Report(c.report), outcome.errors) << c.typed;
     EXPECT_FALSE(folder.Exists(c.typed + ".txc")) << c.typed;
-    if (!c.configured) EXPECT_EQ(Banner() + "\r\n", outcome.output);
+    if (!c.configured) {
+      EXPECT_EQ(Banner() + "\r\n", outcome.output);
+    }
   }
 }
 
