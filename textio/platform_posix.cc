@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 
 #include "textio/path_name.h"
 #include "textio/platform.h"
@@ -96,6 +95,7 @@ class PosixPlatform : public Platform {
 
   std::span<const char* const> arguments_;
   std::array<Handle, 32> awaitingWriter_;
+  int awaitingCount_ = 0;
 };
 
 }  // namespace
@@ -132,13 +132,17 @@ PlatformError PosixPlatform::Open(std::string_view name, Access access, bool cre
 }
 
 bool PosixPlatform::AwaitsWriter(Handle handle) const {
-  return std::find(awaitingWriter_.begin(), awaitingWriter_.end(), handle) != awaitingWriter_.end();
+  return awaitingCount_ > 0 &&
+         std::find(awaitingWriter_.begin(), awaitingWriter_.end(), handle) != awaitingWriter_.end();
 }
 
 void PosixPlatform::SetAwaitsWriter(Handle handle, bool awaits) {
+  if (!awaits && !AwaitsWriter(handle)) return;
   auto slot =
       std::find(awaitingWriter_.begin(), awaitingWriter_.end(), awaits ? kNoHandle : handle);
-  if (slot != awaitingWriter_.end()) *slot = awaits ? handle : kNoHandle;
+  if (slot == awaitingWriter_.end()) return;
+  *slot = awaits ? handle : kNoHandle;
+  awaitingCount_ += awaits ? 1 : -1;
 }
 
 bool PosixPlatform::IdentifyFile(Handle handle, FileIdentity* identity) {
