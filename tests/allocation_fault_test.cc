@@ -94,13 +94,18 @@ TEST_F(AllocationFaultTest, EveryAllocationFailedOnceAndForGood) {
       EXPECT_EQ(0u, run.outcome.errors.find("\r\nrun-time error F6700")) << where;
       EXPECT_NE(std::string::npos, run.outcome.errors.find("\r\n- not enough memory\r\n")) << where;
       EXPECT_EQ(std::string::npos, run.outcome.errors.find("still open")) << where;
-      // What was converted before the failure is in its file, whole records only.
+      // What was converted before the failure is in its file: whole lines, each of
+      // them all its pieces.
       const std::string& a = run.files["a.txc"];
-      EXPECT_TRUE(IsPrefix(a, clean.files.at("a.txc"))) << where;
-      EXPECT_TRUE(a.empty() || a.ends_with("\r\n")) << where;
+      const std::string& fullA = clean.files.at("a.txc");
+      EXPECT_TRUE(IsPrefix(a, fullA)) << where;
+      EXPECT_TRUE(a.size() == fullA.size() || fullA.compare(a.size(), 6, "Zeile ") == 0)
+          << where << ": a.txc ends inside a line";
       const std::string& b = run.files["b.txc"];
       EXPECT_TRUE(b == kOldOutput || IsPrefix(b, clean.files.at("b.txc"))) << where;
-      EXPECT_TRUE(b == kOldOutput || b.empty() || b.ends_with("\r\n")) << where;
+      EXPECT_TRUE(b == kOldOutput || b.size() == clean.files.at("b.txc").size() ||
+                  clean.files.at("b.txc").compare(b.size(), 6, "Zeile ") == 0)
+          << where << ": b.txc ends inside a line";
       if (b != kOldOutput) {
         EXPECT_EQ(clean.files.at("a.txc"), a) << where << ": a.txc was done";
       }
