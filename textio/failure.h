@@ -45,10 +45,10 @@ FailureCause OpenFailureCause(PlatformError error);
 FailureCause WriteFailureCause(PlatformError error);
 
 // A name as a report shows it, held in place so that carrying it never allocates.
-// Every name an operation reports fits: a prepared name has at most 81 characters.
+// Every name an operation reports fits: names are prepared to kLongestName.
 class ReportName {
  public:
-  static constexpr std::size_t kLength = 81;
+  static constexpr std::size_t kLength = kLongestName;
 
   ReportName() = default;
   // `name` cut to kLength characters.
