@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "textio/channels.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -11,6 +10,7 @@
 #include "textio/file_stream.h"
 #include "textio/fixed_text.h"
 #include "textio/formatting.h"
+#include "textio/in_place_text.h"
 
 namespace textio {
 namespace {
@@ -26,29 +26,21 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// The question for a blank name, built in place: "File name missing or blank -
-// please enter file name", a line end, "UNIT " and the channel number with "? ".
-class BlankNamePrompt {
- public:
-  BlankNamePrompt(bool lineOpen, std::int16_t channel) {
-    if (lineOpen) Append(kLineEnd);
-    Append("File name missing or blank - please enter file name");
-    Append(kLineEnd);
-    Append("UNIT ");
-    NumberText number(channel);
-    Append(number.view().substr(number.view().find_first_not_of(kBlank)));
-    Append("? ");
-  }
-  std::string_view view() const { return {text_.data(), length_}; }
+// The question for a blank name: "File name missing or blank - please enter file
+// name", a line end, "UNIT " and the channel number, at most "-32768", with "? ".
+using BlankNamePromptText = InPlaceText<2 + 51 + 2 + 5 + 6 + 2>;
 
- private:
-  void Append(std::string_view text) {
-    length_ += text.copy(text_.data() + length_, text_.size() - length_);
-  }
-
-  std::array<char, 2 + 51 + 2 + 5 + 6 + 2> text_;
-  std::size_t length_ = 0;
-};
+BlankNamePromptText BlankNamePrompt(bool lineOpen, std::int16_t channel) {
+  BlankNamePromptText prompt;
+  if (lineOpen) prompt.Append(kLineEnd);
+  prompt.Append("File name missing or blank - please enter file name");
+  prompt.Append(kLineEnd);
+  prompt.Append("UNIT ");
+  NumberText number(channel);
+  prompt.Append(number.view().substr(number.view().find_first_not_of(kBlank)));
+  prompt.Append("? ");
+  return prompt;
+}
 
 }  // namespace
 
@@ -134,7 +126,7 @@ ReportName ChannelTable::NameForBlankField(std::int16_t channel) {
     if (!name.view().empty()) return name;
   }
   // Ask straight on the standard streams; the console's line state stays as it is.
-  const BlankNamePrompt prompt(consoleOutput_->lineOpen(), channel);
+  const auto prompt = BlankNamePrompt(consoleOutput_->lineOpen(), channel);
   for (;;) {
     HandOver(platform_, platform_.StandardOutput(), prompt.view(), opening);
     std::string_view line;

@@ -74,12 +74,12 @@ std::string_view FailureReason(FailureCause cause) {
 }
 
 FailureReport::FailureReport(FailureCause cause, OperationKind kind, std::string_view name) {
-  Append("\r\nrun-time error F");
+  text_.Append("\r\nrun-time error F");
   char digits[4];
   for (int number = FailureNumber(cause), at = 3; at >= 0; --at, number /= 10) {
     digits[at] = static_cast<char>('0' + number % 10);
   }
-  Append({digits, sizeof digits});
+  text_.Append({digits, sizeof digits});
   std::string_view operation;
   switch (kind) {
     case OperationKind::kNone:
@@ -98,17 +98,13 @@ FailureReport::FailureReport(FailureCause cause, OperationKind kind, std::string
       break;
   }
   if (!operation.empty()) {
-    Append(operation);
-    Append(name);
-    Append(")");
+    text_.Append(operation);
+    text_.Append(name);
+    text_.Append(")");
   }
-  Append("\r\n- ");
-  Append(FailureReason(cause));
-  Append("\r\n");
-}
-
-void FailureReport::Append(std::string_view text) {
-  length_ += text.copy(text_.data() + length_, text_.size() - length_);
+  text_.Append("\r\n- ");
+  text_.Append(FailureReason(cause));
+  text_.Append("\r\n");
 }
 
 FailureCause OpenFailureCause(PlatformError error) {

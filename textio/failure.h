@@ -2,11 +2,9 @@
 #ifndef TEXCHANGE_TEXTIO_FAILURE_H_
 #define TEXCHANGE_TEXTIO_FAILURE_H_
 
-#include <algorithm>
-#include <array>
-#include <cstddef>
 #include <string_view>
 
+#include "textio/in_place_text.h"
 #include "textio/platform.h"
 
 namespace textio {
@@ -44,22 +42,9 @@ FailureCause OpenFailureCause(PlatformError error);
 // The failure for a write, cut or close that the platform refused with `error`.
 FailureCause WriteFailureCause(PlatformError error);
 
-// A name as a report shows it, held in place so that carrying it never allocates.
-// Every name an operation reports fits: names are prepared to kLongestName.
-class ReportName {
- public:
-  static constexpr std::size_t kLength = kLongestName;
-
-  ReportName() = default;
-  // `name` cut to kLength characters.
-  explicit ReportName(std::string_view name)
-      : length_(name.copy(text_.data(), std::min(name.size(), kLength))) {}
-  std::string_view view() const { return {text_.data(), length_}; }
-
- private:
-  std::array<char, kLength> text_{};
-  std::size_t length_ = 0;
-};
+// A name as a report shows it. Every name an operation reports fits: names are
+// prepared to kLongestName.
+using ReportName = InPlaceText<kLongestName>;
 
 // A failure with what its report shows: the cause, and the operation that met it
 // with the name of its file or device. The layer throws it where it detects the
@@ -70,21 +55,18 @@ struct Failure {
   ReportName name;
 };
 
-// The three lines written to standard error for a fatal failure, built in place.
+// The three lines written to standard error for a fatal failure.
 class FailureReport {
  public:
   FailureReport(FailureCause cause, OperationKind kind, std::string_view name);
   explicit FailureReport(const Failure& failure)
       : FailureReport(failure.cause, failure.kind, failure.name.view()) {}
-  std::string_view view() const { return {text_.data(), length_}; }
+  std::string_view view() const { return text_.view(); }
 
  private:
-  void Append(std::string_view text);
-
   // The line ends, the texts around the number and the name, the longest
   // operation part and reason.
-  std::array<char, 2 + 16 + 4 + 8 + ReportName::kLength + 1 + 4 + 40 + 2> text_;
-  std::size_t length_ = 0;
+  InPlaceText<2 + 16 + 4 + 8 + kLongestName + 1 + 4 + 40 + 2> text_;
 };
 
 // An operation under way: what a failure met in it reports.
