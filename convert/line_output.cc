@@ -21,6 +21,7 @@ void WriteConvertedLine(textio::TextIo& io, textio::Channel output, std::string_
       io.Write(textio::kDefaultConsole, {"Please control Line Number ", lineNumber});
       io.Write(textio::kDefaultConsole, {"Cannot split"});
     }
+    // Most pieces have no blanks after them; a record of one part is the cheaper write.
     if (piece.blanks == 0) {
       io.WriteLine(output, {piece.text});
     } else {
