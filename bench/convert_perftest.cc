@@ -66,8 +66,10 @@ void BM_ConvertLine(benchmark::State& state) {
   const convert::CharacterMap map(Latin1Table());
   std::string record = MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   std::string storage;
+  textio::ClassifiedText classes;
+  textio::LineMarks marks = classes.Classify(record);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(convert::ConvertLine(map, record, storage).size());
+    benchmark::DoNotOptimize(convert::ConvertLine(map, record, marks, storage).size());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -80,9 +82,11 @@ void BM_ConvertAndSplit(benchmark::State& state) {
   io.Run([&] {
     io.Open(convert::kOutputChannel, "out.txc");
     std::string storage;
+    textio::ClassifiedText classes;
+    textio::LineMarks marks = classes.Classify(record);
+    textio::Connection& output = io.Connected(convert::kOutputChannel, textio::Direction::kWrite);
     for (auto _ : state) {
-      convert::WriteConvertedLine(io, convert::kOutputChannel,
-                                  convert::ConvertLine(map, record, storage), 1);
+      convert::WriteConvertedLine(io, output, convert::ConvertLine(map, record, marks, storage), 1);
     }
     io.Close(convert::kOutputChannel);
   });

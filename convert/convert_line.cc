@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "convert/convert_line.h"
 
-#include <bit>
 #include <cstring>
 #include <string_view>
+
+#include "textio/copy_bytes.h"
 
 namespace convert {
 namespace {
 
 constexpr std::uint64_t kBlankWord = 0x2020202020202020;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
 constexpr std::size_t kWord = sizeof(std::uint64_t);
-// Words are taken apart byte by byte from their low end, which holds the first byte
-// only on a little-endian machine; elsewhere every byte is converted on its own.
-constexpr bool kWordsInByteOrder = std::endian::native == std::endian::little;
 
 std::uint64_t LoadWord(const char* at) {
   std::uint64_t word;
@@ -42,14 +39,14 @@ std::size_t TextEnd(std::string_view text) {
 }  // namespace
 
 std::string_view ConvertLine(const CharacterMap& map, std::string_view source,
-                             std::string& storage) {
+                             textio::LineMarks marks, std::string& storage) {
   // Blanks after the text stay blanks and are not part of it, unless a blank is
   // configured: then every position of the padded line is replaced.
   const bool padded = map.replacesBlank();
   const std::size_t end = padded ? source.size() : TextEnd(source);
   const std::size_t padding =
       padded && source.size() < kSourceLength ? kSourceLength - source.size() : 0;
-  const std::size_t room = (end + padding) * kReplacementLength + kWord;
+  const std::size_t room = (end + padding) * kReplacementLength;
   if (storage.size() < room) storage.resize(room);
   const char* in = source.data();
   char* const target = storage.data();
@@ -63,40 +60,23 @@ std::string_view ConvertLine(const CharacterMap& map, std::string_view source,
       out += kReplacementLength;
     }
   };
-  std::size_t i = 0;
-  // Where every configured byte is above 0x7F, ASCII is copied a word at a time. A
-  // word is stored whole even when it holds a high byte: the bytes after that one
-  // are converted next and overwrite what it stored after them.
-  if (kWordsInByteOrder && map.highBytesOnly()) {
-    while (i + kWord <= end) {
-      std::uint64_t word = LoadWord(in + i);
-      std::uint64_t high = word & kHighBits;
-      std::memcpy(out, &word, kWord);
-      if (high == 0) {
-        out += kWord;
-        i += kWord;
-        continue;
-      }
-      std::size_t ascii = static_cast<std::size_t>(std::countr_zero(high)) / 8;
-      out += ascii;
-      i += ascii;
-      convert(in[i++]);
+  auto copy = [&](std::size_t from, std::size_t to) {
+    textio::CopyBytes(out, in + from, to - from);
+    out += to - from;
+  };
+  if (map.highBytesOnly()) {
+    // Only bytes above 0x7F can be replaced: the runs between them are copied whole.
+    std::size_t done = 0;
+    textio::HighBytes high(marks, end);
+    for (std::size_t at; (at = high.Next()) < end; done = at + 1) {
+      copy(done, at);
+      convert(in[at]);
     }
-    // The last few bytes as the low part of a word: copied at once when all are
-    // ASCII.
-    std::uint64_t tail = 0;
-    for (std::size_t k = i; k < end; ++k) {
-      tail |= std::uint64_t{static_cast<std::uint8_t>(in[k])} << (8 * (k - i));
-    }
-    if ((tail & kHighBits) == 0) {
-      // Stored as a whole word: the room has a word to spare at its end.
-      std::memcpy(out, &tail, kWord);
-      out += end - i;
-      i = end;
-    }
+    copy(done, end);
+  } else {
+    for (std::size_t i = 0; i < end; ++i) convert(in[i]);
+    for (std::size_t blank = 0; blank < padding; ++blank) convert(textio::kBlank);
   }
-  while (i < end) convert(in[i++]);
-  for (std::size_t blank = 0; blank < padding; ++blank) convert(textio::kBlank);
   // The last position converted holds a non-blank: a copied non-blank, or the
   // closing brace of a sequence.
   return {target, static_cast<std::size_t>(out - target)};

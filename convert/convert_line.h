@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "convert/replacement_table.h"
+#include "textio/byte_classes.h"
 
 namespace convert {
 
@@ -16,11 +17,12 @@ inline constexpr std::int64_t kSourceLength = 256;
 
 // Converts every position of the line `source`, and of the blanks that pad it to
 // kSourceLength positions: a configured byte becomes its five-character sequence,
-// any other byte is copied. Returns the converted text up to its last non-blank
-// character, built in `storage`, which grows to the longest line's need and is
-// reused; it stays valid until the next conversion.
+// any other byte is copied. `marks` tells where the line's bytes above 0x7F lie.
+// Returns the converted text up to its last non-blank character, built in
+// `storage`, which grows to the longest line's need and is reused; it stays valid
+// until the next conversion.
 std::string_view ConvertLine(const CharacterMap& map, std::string_view source,
-                             std::string& storage);
+                             textio::LineMarks marks, std::string& storage);
 
 }  // namespace convert
 

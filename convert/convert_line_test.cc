@@ -28,9 +28,15 @@ struct Converted {
   std::int64_t lastNonBlank;
 };
 
+// Converts `record` as a line of its own, classified alone.
+std::string_view Convert(const CharacterMap& map, std::string_view record, std::string& storage) {
+  textio::ClassifiedText classes;
+  return ConvertLine(map, record, classes.Classify(record), storage);
+}
+
 Converted Convert(const ReplacementTable& table, const std::string& record) {
   std::string storage;
-  std::string_view text = ConvertLine(CharacterMap(table), record, storage);
+  std::string_view text = Convert(CharacterMap(table), record, storage);
   return {std::string(text), static_cast<std::int64_t>(text.size())};
 }
 
@@ -112,10 +118,10 @@ TEST(ConvertLineTest, FirstMatchingEntryWins) {
 TEST(ConvertLineTest, ALineAfterALongerOneIsItsOwn) {
   const CharacterMap map(Table(kLatin1));
   std::string storage;
-  ConvertLine(map, std::string(600, '\xe4'), storage);
-  EXPECT_EQ("", ConvertLine(map, "", storage));
-  EXPECT_EQ("", ConvertLine(map, "   ", storage));
-  EXPECT_EQ("{\\\"o}l", ConvertLine(map, "\xf6l  ", storage));
+  Convert(map, std::string(600, '\xe4'), storage);
+  EXPECT_EQ("", Convert(map, "", storage));
+  EXPECT_EQ("", Convert(map, "   ", storage));
+  EXPECT_EQ("{\\\"o}l", Convert(map, "\xf6l  ", storage));
 }
 
 TEST(ConvertLineTest, AgreesWithTheLiteralConversion) {

@@ -63,11 +63,14 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
     io.Open(kInputChannel, inputName.view());
     io.Open(kOutputChannel, outputName.view());
 
+    textio::Connection& input = io.Connected(kInputChannel, textio::Direction::kRead);
+    textio::Connection& output = io.Connected(kOutputChannel, textio::Direction::kWrite);
     std::int64_t lineNumber = 0;
     std::string_view sourceLine;
-    while (io.ReadLine(kInputChannel, &sourceLine, true)) {
+    textio::LineMarks marks;
+    while (textio::TextIo::ReadLine(input, &sourceLine, &marks, true)) {
       ++lineNumber;
-      WriteConvertedLine(io, kOutputChannel, ConvertLine(map, sourceLine, convertedLine),
+      WriteConvertedLine(io, output, ConvertLine(map, sourceLine, marks, convertedLine),
                          lineNumber);
     }
     io.Close(kOutputChannel);

@@ -12,7 +12,7 @@ static_assert(kBlanks.size() >= kPieceLead);
 
 }  // namespace
 
-void WriteConvertedLine(textio::TextIo& io, textio::Channel output, std::string_view text,
+void WriteConvertedLine(textio::TextIo& io, textio::Connection& output, std::string_view text,
                         std::int64_t lineNumber) {
   LineSplitter splitter(text);
   for (Piece piece; splitter.Next(piece);) {
@@ -23,9 +23,9 @@ void WriteConvertedLine(textio::TextIo& io, textio::Channel output, std::string_
     }
     // Most pieces have no blanks after them; a record of one part is the cheaper write.
     if (piece.blanks == 0) {
-      io.WriteLine(output, {piece.text});
+      output.WriteRecord({piece.text});
     } else {
-      io.WriteLine(output, {piece.text, kBlanks.substr(0, static_cast<std::size_t>(piece.blanks))});
+      output.WriteRecord({piece.text, kBlanks.substr(0, static_cast<std::size_t>(piece.blanks))});
     }
   }
 }

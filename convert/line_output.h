@@ -13,7 +13,7 @@ namespace convert {
 // as the pieces of LineSplitter, one record each. Before a piece found after the
 // step budget ran out, three lines on the console ask the user to check line
 // `lineNumber`.
-void WriteConvertedLine(textio::TextIo& io, textio::Channel output, std::string_view text,
+void WriteConvertedLine(textio::TextIo& io, textio::Connection& output, std::string_view text,
                         std::int64_t lineNumber);
 
 }  // namespace convert

@@ -20,7 +20,8 @@ Written Write(const std::string& text, std::int64_t lineNumber) {
   textio::FakePlatform platform;
   EXPECT_EQ(0, textio::RunOn(platform, [&](textio::TextIo& io) {
               io.Open(kOutputChannel, "out.txc");
-              WriteConvertedLine(io, kOutputChannel, text, lineNumber);
+              WriteConvertedLine(io, io.Connected(kOutputChannel, textio::Direction::kWrite), text,
+                                 lineNumber);
               io.Close(kOutputChannel);
             }));
   return {platform.files["out.txc"].data, platform.output};

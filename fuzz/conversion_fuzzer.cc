@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const convert::CharacterMap map(table);
   std::string storage;
+  textio::ClassifiedText classes;
   for (const std::string& record : lines) {
-    std::string_view text = convert::ConvertLine(map, record, storage);
+    std::string_view text = convert::ConvertLine(map, record, classes.Classify(record), storage);
 
     convert::LiteralConversion literal = convert::LiteralConvertLine(table, record);
     Check(literal.lastNonBlank == static_cast<std::int64_t>(text.size()));

@@ -130,7 +130,7 @@ ReportName ChannelTable::NameForBlankField(std::int16_t channel) {
   for (;;) {
     HandOver(platform_, platform_.StandardOutput(), prompt.view(), opening);
     std::string_view line;
-    if (!consoleInput_->NextLineKeepingTheLineOpen(&line, opening)) {
+    if (!consoleInput_->NextLineKeepingTheLineOpen(&line, nullptr, opening)) {
       opening.Fail(FailureCause::kEndOfFile);
     }
     ReportName name(TrimBlanks(line.substr(0, kPromptNameLength)));

@@ -5,15 +5,20 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "textio/byte_classes.h"
 #include "textio/failure.h"
+#include "textio/line_reader.h"
 #include "textio/platform.h"
+#include "textio/stream_buffer.h"
 
 namespace textio {
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 
 // A connected file or device: it reads lines, writes records and is closed once.
-// Every failure it meets is thrown with the operation that met it.
+// Every failure it meets is thrown with the operation that met it. A connection
+// whose lines come straight from a LineReader, or whose records go straight into
+// a StreamBuffer, lends them here, so that the line path runs in line.
 class Connection {
  public:
   explicit Connection(std::string_view name) : name_(name) {}
@@ -26,13 +31,26 @@ class Connection {
 
   // Reads the next line and sets `*line` to its data: the bytes before its first
   // carriage return or line feed; the rest of the line is consumed. The view stays
-  // valid until the next transfer on any connection, or this one's close. Returns
-  // false at the end of the input. Failures are reported as `operation`.
-  virtual bool NextLine(std::string_view* line, const Operation& operation) = 0;
-  bool NextLine(std::string_view* line) { return NextLine(line, {OperationKind::kRead, name()}); }
+  // valid until the next transfer on any connection, or this one's close. When
+  // `marks` is given, it is set to where the line's bytes above 0x7F lie, which
+  // stays valid as long as the view. Returns false at the end of the input.
+  // Failures are reported as `operation`.
+  bool NextLine(std::string_view* line, LineMarks* marks, const Operation& operation) {
+    if (lines_ != nullptr) return lines_->NextLine(line, marks, operation);
+    return NextOwnLine(line, marks, operation);
+  }
+  bool NextLine(std::string_view* line, LineMarks* marks = nullptr) {
+    return NextLine(line, marks, {OperationKind::kRead, name()});
+  }
 
   // Writes one record, the pieces joined.
-  virtual void WriteRecord(std::initializer_list<std::string_view> pieces) = 0;
+  void WriteRecord(std::initializer_list<std::string_view> pieces) {
+    if (records_ != nullptr) {
+      records_->AppendRecord(pieces);
+      return;
+    }
+    WriteOwnRecord(pieces);
+  }
 
   // Hands over what is still pending and closes what the connection opened.
   virtual void Close() = 0;
@@ -40,8 +58,21 @@ class Connection {
   // The ordinary file the connection is open on, if it is one.
   virtual const FileIdentity* file() const { return nullptr; }
 
+ protected:
+  // From now on, lines are read from `lines` and records appended to `records`;
+  // either may be null, and then the connection's own read or write is used.
+  void ReadFrom(LineReader* lines) { lines_ = lines; }
+  void WriteTo(StreamBuffer* records) { records_ = records; }
+
  private:
+  // The read and the write of a connection that has lent no reader or buffer.
+  virtual bool NextOwnLine(std::string_view* line, LineMarks* marks,
+                           const Operation& operation) = 0;
+  virtual void WriteOwnRecord(std::initializer_list<std::string_view> pieces) = 0;
+
   ReportName name_;
+  LineReader* lines_ = nullptr;
+  StreamBuffer* records_ = nullptr;
 };
 
 // Writes `data` to `handle` completely, or fails as `operation`.

@@ -9,10 +9,12 @@ DeviceStream::DeviceStream(Platform& platform, std::string_view name, Handles ha
       platform_(platform),
       handles_(std::move(handles)),
       buffer_(platform, handles_.write, bufferSize, this->name()),
-      reader_(buffer_.data(), bufferSize, ctrlZEndsInput),
-      terminal_(terminal) {}
+      reader_(platform, handles_.read, buffer_.data(), bufferSize, ctrlZEndsInput),
+      terminal_(terminal) {
+  if (!terminal) ReadFrom(&reader_);
+}
 
-void DeviceStream::WriteRecord(std::initializer_list<std::string_view> pieces) {
+void DeviceStream::WriteOwnRecord(std::initializer_list<std::string_view> pieces) {
   const Operation writing{OperationKind::kWrite, name()};
   // The record's first byte is its control character; an empty record has a blank.
   char control = ' ';

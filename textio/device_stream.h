@@ -34,13 +34,6 @@ class DeviceStream : public Connection {
   DeviceStream(Platform& platform, std::string_view name, Handles handles, bool terminal,
                bool ctrlZEndsInput, std::size_t bufferSize);
 
-  using Connection::NextLine;
-  bool NextLine(std::string_view* line, const Operation& operation) override {
-    // On a shared connection this ends the prompt's line, so the user types below it.
-    if (terminal_) EndLine(operation);
-    return NextLineKeepingTheLineOpen(line, operation);
-  }
-  void WriteRecord(std::initializer_list<std::string_view> pieces) override;
   void Close() override;
 
   // Writes the line end that the last record still waits for, if any.
@@ -51,12 +44,21 @@ class DeviceStream : public Connection {
 
   // Reads a line as NextLine does, but leaves the line end that the last record
   // waits for to the next record.
-  bool NextLineKeepingTheLineOpen(std::string_view* line, const Operation& operation) {
-    if (terminal_) return reader_.NextTypedLine(platform_, handles_.read, line, operation);
-    return reader_.NextLine(platform_, handles_.read, line, operation);
+  bool NextLineKeepingTheLineOpen(std::string_view* line, LineMarks* marks,
+                                  const Operation& operation) {
+    if (terminal_) return reader_.NextTypedLine(line, marks, operation);
+    return reader_.NextLine(line, marks, operation);
   }
 
  private:
+  // Lines typed at a terminal; other devices read from the reader straight.
+  bool NextOwnLine(std::string_view* line, LineMarks* marks, const Operation& operation) override {
+    // On a shared connection this ends the prompt's line, so the user types below it.
+    EndLine(operation);
+    return reader_.NextTypedLine(line, marks, operation);
+  }
+  void WriteOwnRecord(std::initializer_list<std::string_view> pieces) override;
+
   Platform& platform_;
   Handles handles_;
   StreamBuffer buffer_;

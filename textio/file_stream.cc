@@ -12,22 +12,20 @@ FileStream::FileStream(Platform& platform, std::string_view name, OwnedHandle ha
       handle_(std::move(handle)),
       file_(file),
       buffer_(platform, handle_.get(), bufferSize, this->name()),
-      reader_(buffer_.data(), bufferSize, false),
-      needsCut_(!created) {}
-
-void FileStream::WriteRecord(std::initializer_list<std::string_view> pieces) {
-  if (needsCut_) Cut();
-  for (std::string_view piece : pieces) buffer_.Append(piece);
-  buffer_.Append(kLineEnd);
+      reader_(platform, handle_.get(), buffer_.data(), bufferSize, false) {
+  ReadFrom(&reader_);
+  // A file the open created has nothing to cut.
+  if (created) WriteTo(&buffer_);
 }
 
-void FileStream::Cut() {
+void FileStream::WriteOwnRecord(std::initializer_list<std::string_view> pieces) {
   std::int64_t position = reader_.consumed();
   reader_.Discard();
   if (CutAt(platform_, handle_.get(), position) != 0) {
     Operation{OperationKind::kWrite, name()}.Fail(FailureCause::kWriteRefused);
   }
-  needsCut_ = false;
+  WriteTo(&buffer_);
+  buffer_.AppendRecord(pieces);
 }
 
 void FileStream::Close() {

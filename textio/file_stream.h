@@ -26,23 +26,23 @@ class FileStream : public Connection {
   FileStream(Platform& platform, std::string_view name, OwnedHandle handle, bool created,
              std::optional<FileIdentity> file, std::size_t bufferSize);
 
-  using Connection::NextLine;
-  bool NextLine(std::string_view* line, const Operation& operation) override {
-    return reader_.NextLine(platform_, handle_.get(), line, operation);
-  }
-  void WriteRecord(std::initializer_list<std::string_view> pieces) override;
   void Close() override;
   const FileIdentity* file() const override { return file_ ? &*file_ : nullptr; }
 
  private:
-  void Cut();
+  // Lines always come from the reader.
+  bool NextOwnLine(std::string_view* line, LineMarks* marks, const Operation& operation) override {
+    return reader_.NextLine(line, marks, operation);
+  }
+  // The first record of a file that existed: it cuts the file first, and the
+  // records after it go straight into the buffer.
+  void WriteOwnRecord(std::initializer_list<std::string_view> pieces) override;
 
   Platform& platform_;
   OwnedHandle handle_;
   std::optional<FileIdentity> file_;
   StreamBuffer buffer_;
   LineReader reader_;
-  bool needsCut_;  // the file existed and nothing was written yet
 };
 
 }  // namespace textio

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "textio/line_reader.h"
 
-#include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "textio/transfer.h"
@@ -16,13 +14,6 @@ constexpr char kEndOfInput = 0x1A;
 
 // Bytes that, in a run reaching the end of a stream, are not text.
 bool IsPadding(char c) { return c == kEndOfInput || c == '\0'; }
-
-// The offset of the first `c` in `size` bytes from `start`, or `size`.
-std::size_t Find(const char* start, std::size_t size, char c) {
-  const void* found = std::memchr(start, c, size);
-  return found == nullptr ? size
-                          : static_cast<std::size_t>(static_cast<const char*>(found) - start);
-}
 
 // The bytes of a line before its line feed, as far as the 0x1A rule looks at them.
 class LineTail {
@@ -56,23 +47,26 @@ class LineTail {
 
 }  // namespace
 
-bool LineReader::NextLine(Platform& platform, Handle handle, std::string_view* line,
-                          const Operation& operation) {
-  const char* start = buffer_ + readPosition_;
-  std::size_t available = validCount_ - readPosition_;
-  std::size_t segment = Find(start, available, kLineFeed);
-  if (segment == available) return NextLineAcrossRefills(platform, handle, line, operation);
-  if (carriageReturn_ < readPosition_) {
-    carriageReturn_ = readPosition_ + Find(start, available, kCarriageReturn);
-  }
-  std::size_t data = std::min(segment, carriageReturn_ - readPosition_);
-  readPosition_ += segment + 1;
-  if (ctrlZEndsInput_ && LineTail(start, segment).EndsInput()) return false;
-  *line = std::string_view(start, data);
-  return true;
+LineReader::LineReader(Platform& platform, Handle handle, char* buffer, std::size_t size,
+                       bool ctrlZEndsInput)
+    : platform_(platform),
+      handle_(handle),
+      buffer_(buffer),
+      size_(size),
+      ctrlZEndsInput_(ctrlZEndsInput),
+      masks_(new std::uint64_t[3 * BlockCount(size)]) {}
+
+void LineReader::Discard() {
+  readPosition_ = validCount_ = 0;
+  lineFeeds_.Reset(nullptr, 0);
+  carriageReturns_.Reset(nullptr, 0);
 }
 
-bool LineReader::NextLineAcrossRefills(Platform& platform, Handle handle, std::string_view* line,
+bool LineReader::EndsInput(const char* start, std::size_t size) {
+  return LineTail(start, size).EndsInput();
+}
+
+bool LineReader::NextLineAcrossRefills(std::string_view* line, LineMarks* marks,
                                        const Operation& operation) {
   spill_.clear();
   bool dataEnded = false;
@@ -82,19 +76,21 @@ bool LineReader::NextLineAcrossRefills(Platform& platform, Handle handle, std::s
   LineTail textTail;           // the line up to textEnd
   std::size_t lineLength = 0;  // bytes of the line consumed before the current chunk
   for (;;) {
-    if (readPosition_ == validCount_ && !Refill(platform, handle, operation)) {
+    if (readPosition_ == validCount_ && !Refill(operation)) {
       // The text ends before a run of padding that reaches the end, and its last
       // line reads as if its line feed followed.
       if (!hasText || (ctrlZEndsInput_ && textTail.EndsInput())) return false;
       if (spill_.size() > textEnd) spill_.resize(textEnd);
-      *line = spill_;
-      return true;
+      return HandOutSpill(line, marks, operation);
     }
     const char* start = buffer_ + readPosition_;
     std::size_t available = validCount_ - readPosition_;
-    std::size_t segment = Find(start, available, kLineFeed);
+    std::size_t lineFeed = lineFeeds_.NextAtOrAfter(readPosition_, validCount_);
+    std::size_t segment = lineFeed - readPosition_;
     if (!dataEnded) {
-      std::size_t dataBytes = Find(start, segment, kCarriageReturn);
+      std::size_t dataBytes =
+          std::min(lineFeed, carriageReturns_.NextAtOrAfter(readPosition_, lineFeed)) -
+          readPosition_;
       try {
         spill_.append(start, dataBytes);
       } catch (const std::bad_alloc&) {
@@ -106,8 +102,7 @@ bool LineReader::NextLineAcrossRefills(Platform& platform, Handle handle, std::s
       readPosition_ += segment + 1;
       tail.Add(start, segment);
       if (ctrlZEndsInput_ && tail.EndsInput()) return false;
-      *line = spill_;
-      return true;
+      return HandOutSpill(line, marks, operation);
     }
     for (std::size_t i = segment; i > 0; --i) {
       if (!IsPadding(start[i - 1])) {
@@ -124,9 +119,22 @@ bool LineReader::NextLineAcrossRefills(Platform& platform, Handle handle, std::s
   }
 }
 
-bool LineReader::NextTypedLine(Platform& platform, Handle handle, std::string_view* line,
+bool LineReader::HandOutSpill(std::string_view* line, LineMarks* marks,
+                              const Operation& operation) {
+  if (marks != nullptr) {
+    try {
+      *marks = spillClasses_.Classify(spill_);
+    } catch (const std::bad_alloc&) {
+      operation.Fail(FailureCause::kOutOfMemory);
+    }
+  }
+  *line = spill_;
+  return true;
+}
+
+bool LineReader::NextTypedLine(std::string_view* line, LineMarks* marks,
                                const Operation& operation) {
-  Transfer transfer = ReadSome(platform, handle, buffer_, size_);
+  Transfer transfer = ReadSome(platform_, handle_, buffer_, size_);
   if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused);
   std::size_t count = transfer.count;
   if (count == 0) return false;
@@ -141,18 +149,29 @@ bool LineReader::NextTypedLine(Platform& platform, Handle handle, std::string_vi
   }
   std::size_t length = hasLineFeed ? count - 1 : count;
   if (ctrlZEndsInput_ && LineTail(typed, length).EndsInput()) return false;
-  *line = std::string_view(typed, Find(typed, length, kCarriageReturn));
+  Classify(count);
+  if (marks != nullptr) *marks = {HighByteMasks(), 0};
+  *line = std::string_view(typed, std::min(length, carriageReturns_.NextAtOrAfter(0, length)));
   return true;
 }
 
-bool LineReader::Refill(Platform& platform, Handle handle, const Operation& operation) {
-  Transfer transfer = ReadSome(platform, handle, buffer_, size_);
+bool LineReader::Refill(const Operation& operation) {
+  Transfer transfer = ReadSome(platform_, handle_, buffer_, size_);
   if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused);
   readPosition_ = 0;
   validCount_ = transfer.count;
-  carriageReturn_ = Find(buffer_, validCount_, kCarriageReturn);
+  Classify(validCount_);
   bytesRead_ += static_cast<std::int64_t>(transfer.count);
   return transfer.count > 0;
+}
+
+void LineReader::Classify(std::size_t count) {
+  const std::size_t blocks = BlockCount(size_);
+  std::uint64_t* lineFeeds = masks_.get();
+  std::uint64_t* carriageReturns = lineFeeds + blocks;
+  ClassifyBytes(buffer_, count, {lineFeeds, carriageReturns, carriageReturns + blocks});
+  lineFeeds_.Reset(lineFeeds, BlockCount(count));
+  carriageReturns_.Reset(carriageReturns, BlockCount(count));
 }
 
 }  // namespace textio

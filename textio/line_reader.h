@@ -2,11 +2,14 @@
 #ifndef TEXCHANGE_TEXTIO_LINE_READER_H_
 #define TEXCHANGE_TEXTIO_LINE_READER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "textio/byte_classes.h"
 #include "textio/failure.h"
 #include "textio/platform.h"
 
@@ -21,24 +24,38 @@ namespace textio {
 // A run of 0x1A and 0x00 bytes that reaches the end of a stream is not text. Where
 // 0x1A ends the input, a line whose last byte before its line feed, or before a
 // carriage return there, is 0x1A is the end of the input.
+//
+// Each read into the buffer classifies what it brought in one pass (ClassifyBytes);
+// line ends are then found from the masks, and a reader that asks is told where
+// the line's bytes above 0x7F lie.
 class LineReader {
  public:
-  // Reads through `buffer` of `size` bytes, which must outlive the reader.
-  LineReader(char* buffer, std::size_t size, bool ctrlZEndsInput)
-      : buffer_(buffer), size_(size), ctrlZEndsInput_(ctrlZEndsInput) {}
+  // Reads `handle` through `buffer` of `size` bytes, which must outlive the reader.
+  LineReader(Platform& platform, Handle handle, char* buffer, std::size_t size,
+             bool ctrlZEndsInput);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // Reads the next line of `handle`, as Connection::NextLine does.
-  bool NextLine(Platform& platform, Handle handle, std::string_view* line,
-                const Operation& operation);
+  // Reads the next line, as Connection::NextLine does; sets `*marks`, when it is
+  // given, to where the line's bytes above 0x7F lie. A line that lies in the
+  // buffer is handed out here, in line; the others go the long way.
+  bool NextLine(std::string_view* line, LineMarks* marks, const Operation& operation) {
+    std::size_t lineFeed = lineFeeds_.NextAtOrAfter(readPosition_, validCount_);
+    if (lineFeed == validCount_) return NextLineAcrossRefills(line, marks, operation);
+    const char* start = buffer_ + readPosition_;
+    std::size_t carriageReturn = carriageReturns_.NextAtOrAfter(readPosition_, lineFeed);
+    *line = std::string_view(start, std::min(lineFeed, carriageReturn) - readPosition_);
+    if (marks != nullptr) *marks = {HighByteMasks(), readPosition_};
+    std::size_t segment = lineFeed - readPosition_;
+    readPosition_ = lineFeed + 1;
+    return !ctrlZEndsInput_ || !EndsInput(start, segment);
+  }
 
   // Reads one line typed at a terminal, which one platform read delivers with its
   // line end; what the read brings beyond the line is dropped. A line that fills
   // the whole buffer without its line feed, counted as carriage return and line
   // feed, is ConsoleLineTooLong.
-  bool NextTypedLine(Platform& platform, Handle handle, std::string_view* line,
-                     const Operation& operation);
+  bool NextTypedLine(std::string_view* line, LineMarks* marks, const Operation& operation);
 
   // How many bytes have been consumed from the stream so far.
   std::int64_t consumed() const {
@@ -46,23 +63,35 @@ class LineReader {
   }
 
   // Forgets what the buffer holds, before its owner writes into it.
-  void Discard() { readPosition_ = validCount_ = carriageReturn_ = 0; }
+  void Discard();
 
  private:
-  bool NextLineAcrossRefills(Platform& platform, Handle handle, std::string_view* line,
-                             const Operation& operation);
-  bool Refill(Platform& platform, Handle handle, const Operation& operation);
+  bool NextLineAcrossRefills(std::string_view* line, LineMarks* marks, const Operation& operation);
+  // Whether the `size` bytes of a line before its line feed make it the end of
+  // the input, where 0x1A ends it.
+  static bool EndsInput(const char* start, std::size_t size);
+  // Hands out the line gathered in spill_.
+  bool HandOutSpill(std::string_view* line, LineMarks* marks, const Operation& operation);
+  bool Refill(const Operation& operation);
+  // Classifies the first `count` bytes of the buffer.
+  void Classify(std::size_t count);
+  const std::uint64_t* HighByteMasks() const { return masks_.get() + 2 * BlockCount(size_); }
 
+  Platform& platform_;
+  Handle handle_;
   char* buffer_;
   std::size_t size_;
   bool ctrlZEndsInput_;
   std::size_t readPosition_ = 0;  // the next unread byte of the buffer
   std::size_t validCount_ = 0;    // the bytes the buffer holds
-  // The first carriage return at or after readPosition_, or validCount_ when there
-  // is none; searched again only once readPosition_ has passed it.
-  std::size_t carriageReturn_ = 0;
   std::int64_t bytesRead_ = 0;
-  std::string spill_;  // the data of a line that crosses a refill
+  // The masks of the buffer's bytes: its line feeds, carriage returns and bytes
+  // above 0x7F, BlockCount(size_) of each.
+  std::unique_ptr<std::uint64_t[]> masks_;
+  MaskCursor lineFeeds_;         // in the buffer
+  MaskCursor carriageReturns_;   // in the buffer
+  std::string spill_;            // the data of a line that crosses a refill
+  ClassifiedText spillClasses_;  // of spill_, once a reader asked for them
 };
 
 }  // namespace textio

@@ -17,6 +17,11 @@ void StreamBuffer::AppendAcrossHandOvers(std::string_view bytes) {
   }
 }
 
+void StreamBuffer::AppendRecordAcrossHandOvers(std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) Append(piece);
+  Append(kLineEnd);
+}
+
 void StreamBuffer::Flush(const Operation& operation) {
   std::size_t count = pendingCount_;
   if (count == 0) return;

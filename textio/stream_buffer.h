@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
+#include "textio/copy_bytes.h"
 #include "textio/failure.h"
 #include "textio/platform.h"
 
@@ -32,12 +34,29 @@ class StreamBuffer {
   // Appends `bytes`.
   void Append(std::string_view bytes) {
     if (bytes.size() <= size_ - pendingCount_) {
-      if (bytes.empty()) return;  // an empty piece may have no storage at all
-      std::memcpy(data_.get() + pendingCount_, bytes.data(), bytes.size());
+      CopyBytes(data_.get() + pendingCount_, bytes.data(), bytes.size());
       pendingCount_ += bytes.size();
       return;
     }
     AppendAcrossHandOvers(bytes);
+  }
+
+  // Appends `pieces`, then a carriage return and a line feed.
+  void AppendRecord(std::initializer_list<std::string_view> pieces) {
+    std::size_t total = 2;
+    for (std::string_view piece : pieces) total += piece.size();
+    if (total > size_ - pendingCount_) {
+      AppendRecordAcrossHandOvers(pieces);
+      return;
+    }
+    char* out = data_.get() + pendingCount_;
+    for (std::string_view piece : pieces) {
+      CopyBytes(out, piece.data(), piece.size());
+      out += piece.size();
+    }
+    out[0] = '\r';
+    out[1] = '\n';
+    pendingCount_ += total;
   }
 
   // Hands over the bytes appended since the last hand-over. They count as handed
@@ -47,6 +66,7 @@ class StreamBuffer {
 
  private:
   void AppendAcrossHandOvers(std::string_view bytes);
+  void AppendRecordAcrossHandOvers(std::initializer_list<std::string_view> pieces);
 
   Platform& platform_;
   Handle output_;

@@ -49,8 +49,20 @@ class TextIo {
   // one buffer. At the end of the input it returns false when `hasEndBranch` is
   // set; otherwise that is a failure.
   bool ReadLine(Channel channel, std::string_view* line, bool hasEndBranch = false) {
-    Connection& connection = channels_.Resolve(channel, Direction::kRead);
-    if (connection.NextLine(line)) return true;
+    return ReadLine(Connected(channel, Direction::kRead), line, nullptr, hasEndBranch);
+  }
+
+  // The connection that transfers on `channel` in `direction` use, looked up once
+  // for a run of them: it stays valid until the channel is closed or opened again.
+  Connection& Connected(Channel channel, Direction direction) {
+    return channels_.Resolve(channel, direction);
+  }
+
+  // Reads the next line of `connection` as ReadLine does; `marks`, when given, is
+  // set as Connection::NextLine sets it.
+  static bool ReadLine(Connection& connection, std::string_view* line, LineMarks* marks,
+                       bool hasEndBranch) {
+    if (connection.NextLine(line, marks)) return true;
     if (!hasEndBranch) FailAtEnd(connection);
     return false;
   }

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// The classification a byte at a time, for processors without a vector form here.
+#include "textio/byte_classes.h"
+
+namespace textio {
+
+void ClassifyBytes(const char* bytes, std::size_t count, ByteMasks masks) {
+  for (std::size_t block = 0; block < BlockCount(count); ++block) {
+    std::uint64_t lineFeeds = 0;
+    std::uint64_t carriageReturns = 0;
+    std::uint64_t highBytes = 0;
+    for (std::size_t j = 0; j < kBlockBytes && block * kBlockBytes + j < count; ++j) {
+      char c = bytes[block * kBlockBytes + j];
+      std::uint64_t bit = std::uint64_t{1} << j;
+      if (c == '\n') lineFeeds |= bit;
+      if (c == '\r') carriageReturns |= bit;
+      if (static_cast<unsigned char>(c) > 0x7F) highBytes |= bit;
+    }
+    masks.lineFeeds[block] = lineFeeds;
+    masks.carriageReturns[block] = carriageReturns;
+    masks.highBytes[block] = highBytes;
+  }
+}
+
+}  // namespace textio

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// The classification in 16-byte SSE2 vectors, which every x86-64 processor has.
+#include <emmintrin.h>
+
+#include <cstring>
+
+#include "textio/byte_classes.h"
+
+namespace textio {
+namespace {
+
+std::uint64_t Bits(__m128i bytes) { return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes)); }
+
+void ClassifyBlock(const char* block, ByteMasks masks, std::size_t index) {
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  std::uint64_t lineFeeds = 0;
+  std::uint64_t carriageReturns = 0;
+  std::uint64_t highBytes = 0;
+  for (int part = 0; part < 4; ++part) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+    lineFeeds |= Bits(_mm_cmpeq_epi8(bytes, lineFeed)) << (16 * part);
+    carriageReturns |= Bits(_mm_cmpeq_epi8(bytes, carriageReturn)) << (16 * part);
+    highBytes |= Bits(bytes) << (16 * part);
+  }
+  masks.lineFeeds[index] = lineFeeds;
+  masks.carriageReturns[index] = carriageReturns;
+  masks.highBytes[index] = highBytes;
+}
+
+}  // namespace
+
+void ClassifyBytes(const char* bytes, std::size_t count, ByteMasks masks) {
+  std::size_t whole = count / kBlockBytes;
+  for (std::size_t block = 0; block < whole; ++block) {
+    ClassifyBlock(bytes + block * kBlockBytes, masks, block);
+  }
+  if (std::size_t rest = count % kBlockBytes; rest != 0) {
+    // Zero bytes after the text belong to no class.
+    char last[kBlockBytes] = {};
+    std::memcpy(last, bytes + whole * kBlockBytes, rest);
+    ClassifyBlock(last, masks, whole);
+  }
+}
+
+}  // namespace textio
