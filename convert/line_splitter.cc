@@ -2,7 +2,6 @@
 #include "convert/line_splitter.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace convert {
 namespace {
@@ -15,13 +14,11 @@ bool IsBlankColumn(std::string_view text, Column column) {
 }
 
 // The first blank column at or after `column`; columns after the text are blank.
+// The blank is mostly a word away: looked for a byte at a time.
 Column NextBlank(std::string_view text, Column column) {
   auto length = static_cast<Column>(text.size());
-  if (column > length) return column;
-  const void* blank =
-      std::memchr(text.data() + column - 1, kBlank, static_cast<std::size_t>(length - column + 1));
-  if (blank == nullptr) return length + 1;
-  return static_cast<const char*>(blank) - text.data() + 1;
+  while (column <= length && text[static_cast<std::size_t>(column - 1)] != kBlank) ++column;
+  return column;
 }
 
 }  // namespace
