@@ -43,35 +43,30 @@ struct LineMarks {
 class HighBytes {
  public:
   HighBytes(LineMarks marks, std::size_t count)
-      : masks_(marks.highBytes), first_(marks.first), limit_(marks.first + count) {
-    std::size_t block = first_ / kBlockBytes;
-    base_ = block * kBlockBytes;
-    if (count > 0) bits_ = masks_[block] & (~std::uint64_t{0} << (first_ % kBlockBytes));
+      : mask_(marks.highBytes + marks.first / kBlockBytes),
+        base_(0 - marks.first % kBlockBytes),
+        count_(count) {
+    if (count > 0) bits_ = *mask_ & (~std::uint64_t{0} << (marks.first % kBlockBytes));
   }
 
   // The next position, or `count` once every one has been given.
   std::size_t Next() {
     while (bits_ == 0) {
+      // base_ wraps below 0 for the line's first block, and comes back above it.
       base_ += kBlockBytes;
-      if (base_ >= limit_) return limit_ - first_;
-      bits_ = masks_[base_ / kBlockBytes];
+      if (base_ >= count_) return count_;
+      bits_ = *++mask_;
     }
     std::size_t found = base_ + static_cast<std::size_t>(std::countr_zero(bits_));
     bits_ &= bits_ - 1;
-    if (found >= limit_) {
-      bits_ = 0;
-      base_ = limit_;
-      return limit_ - first_;
-    }
-    return found - first_;
+    return found < count_ ? found : count_;
   }
 
  private:
-  const std::uint64_t* masks_;
-  std::size_t first_;
-  std::size_t limit_;
-  std::size_t base_;        // the text position of bit 0 of bits_
-  std::uint64_t bits_ = 0;  // the marks of the current block not given yet
+  const std::uint64_t* mask_;  // of the current block
+  std::size_t base_;           // the line position of the current block's bit 0
+  std::size_t count_;
+  std::uint64_t bits_ = 0;  // the current block's marks not given yet
 };
 
 // The high-byte masks of a text that is held elsewhere, such as a line gathered
@@ -86,42 +81,49 @@ class ClassifiedText {
   std::vector<std::uint64_t> highBytes_;
 };
 
-// Finds the bytes of one mask in order: each search starts at or after the last
-// one's start, so the current block's bits are kept between searches.
-class MaskCursor {
+// The position of the first byte marked in `masks` at or after `from` and before
+// `limit`, or `limit` when there is none.
+inline std::size_t FirstMarked(const std::uint64_t* masks, std::size_t from, std::size_t limit) {
+  if (from >= limit) return limit;
+  std::size_t block = from / kBlockBytes;
+  std::uint64_t bits = masks[block] & (~std::uint64_t{0} << (from % kBlockBytes));
+  const std::size_t lastBlock = (limit - 1) / kBlockBytes;
+  while (bits == 0) {
+    if (block == lastBlock) return limit;
+    bits = masks[++block];
+  }
+  std::size_t found = block * kBlockBytes + static_cast<std::size_t>(std::countr_zero(bits));
+  return found < limit ? found : limit;
+}
+
+// Gives the marked bytes of a text in order, each once.
+class MarkCursor {
  public:
   // Starts on `blocks` masks at `masks`, which must outlive the cursor's use.
   void Reset(const std::uint64_t* masks, std::size_t blocks) {
-    masks_ = masks;
-    blocks_ = blocks;
-    block_ = 0;
-    bits_ = blocks > 0 ? masks[0] : 0;
+    next_ = masks;
+    end_ = masks + blocks;
+    base_ = 0 - kBlockBytes;
+    bits_ = 0;
   }
 
-  // The position of the first marked byte at or after `from`, or `none`.
-  std::size_t NextAtOrAfter(std::size_t from, std::size_t none) {
-    std::size_t block = from / kBlockBytes;
-    if (block != block_) {
-      if (block >= blocks_) return none;
-      block_ = block;
-      bits_ = masks_[block];
-    }
-    bits_ &= ~std::uint64_t{0} << (from % kBlockBytes);
+  // The position of the next marked byte, or `none` when every one has been given.
+  std::size_t Next(std::size_t none) {
     while (bits_ == 0) {
-      if (++block_ >= blocks_) {
-        block_ = blocks_;
-        return none;
-      }
-      bits_ = masks_[block_];
+      if (next_ == end_) return none;
+      bits_ = *next_++;
+      base_ += kBlockBytes;  // wraps from below 0 to the first block
     }
-    return block_ * kBlockBytes + static_cast<std::size_t>(std::countr_zero(bits_));
+    std::size_t found = base_ + static_cast<std::size_t>(std::countr_zero(bits_));
+    bits_ &= bits_ - 1;
+    return found;
   }
 
  private:
-  const std::uint64_t* masks_ = nullptr;
-  std::size_t blocks_ = 0;
-  std::size_t block_ = 0;
-  std::uint64_t bits_ = 0;  // the current block's marks not searched past
+  const std::uint64_t* next_ = nullptr;  // the mask of the block after the current one
+  const std::uint64_t* end_ = nullptr;
+  std::size_t base_ = 0;    // the position of the current block's bit 0
+  std::uint64_t bits_ = 0;  // the current block's marks not given yet
 };
 
 }  // namespace textio

@@ -59,7 +59,6 @@ LineReader::LineReader(Platform& platform, Handle handle, char* buffer, std::siz
 void LineReader::Discard() {
   readPosition_ = validCount_ = 0;
   lineFeeds_.Reset(nullptr, 0);
-  carriageReturns_.Reset(nullptr, 0);
 }
 
 bool LineReader::EndsInput(const char* start, std::size_t size) {
@@ -85,12 +84,11 @@ bool LineReader::NextLineAcrossRefills(std::string_view* line, LineMarks* marks,
     }
     const char* start = buffer_ + readPosition_;
     std::size_t available = validCount_ - readPosition_;
-    std::size_t lineFeed = lineFeeds_.NextAtOrAfter(readPosition_, validCount_);
+    std::size_t lineFeed = lineFeeds_.Next(validCount_);
     std::size_t segment = lineFeed - readPosition_;
     if (!dataEnded) {
       std::size_t dataBytes =
-          std::min(lineFeed, carriageReturns_.NextAtOrAfter(readPosition_, lineFeed)) -
-          readPosition_;
+          FirstMarked(CarriageReturnMasks(), readPosition_, lineFeed) - readPosition_;
       try {
         spill_.append(start, dataBytes);
       } catch (const std::bad_alloc&) {
@@ -151,7 +149,7 @@ bool LineReader::NextTypedLine(std::string_view* line, LineMarks* marks,
   if (ctrlZEndsInput_ && LineTail(typed, length).EndsInput()) return false;
   Classify(count);
   if (marks != nullptr) *marks = {HighByteMasks(), 0};
-  *line = std::string_view(typed, std::min(length, carriageReturns_.NextAtOrAfter(0, length)));
+  *line = std::string_view(typed, FirstMarked(CarriageReturnMasks(), 0, length));
   return true;
 }
 
@@ -171,7 +169,6 @@ void LineReader::Classify(std::size_t count) {
   std::uint64_t* carriageReturns = lineFeeds + blocks;
   ClassifyBytes(buffer_, count, {lineFeeds, carriageReturns, carriageReturns + blocks});
   lineFeeds_.Reset(lineFeeds, BlockCount(count));
-  carriageReturns_.Reset(carriageReturns, BlockCount(count));
 }
 
 }  // namespace textio

@@ -2,7 +2,6 @@
 #ifndef TEXCHANGE_TEXTIO_LINE_READER_H_
 #define TEXCHANGE_TEXTIO_LINE_READER_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,11 +39,11 @@ class LineReader {
   // given, to where the line's bytes above 0x7F lie. A line that lies in the
   // buffer is handed out here, in line; the others go the long way.
   bool NextLine(std::string_view* line, LineMarks* marks, const Operation& operation) {
-    std::size_t lineFeed = lineFeeds_.NextAtOrAfter(readPosition_, validCount_);
+    std::size_t lineFeed = lineFeeds_.Next(validCount_);
     if (lineFeed == validCount_) return NextLineAcrossRefills(line, marks, operation);
     const char* start = buffer_ + readPosition_;
-    std::size_t carriageReturn = carriageReturns_.NextAtOrAfter(readPosition_, lineFeed);
-    *line = std::string_view(start, std::min(lineFeed, carriageReturn) - readPosition_);
+    std::size_t carriageReturn = FirstMarked(CarriageReturnMasks(), readPosition_, lineFeed);
+    *line = std::string_view(start, carriageReturn - readPosition_);
     if (marks != nullptr) *marks = {HighByteMasks(), readPosition_};
     std::size_t segment = lineFeed - readPosition_;
     readPosition_ = lineFeed + 1;
@@ -75,6 +74,7 @@ class LineReader {
   bool Refill(const Operation& operation);
   // Classifies the first `count` bytes of the buffer.
   void Classify(std::size_t count);
+  const std::uint64_t* CarriageReturnMasks() const { return masks_.get() + BlockCount(size_); }
   const std::uint64_t* HighByteMasks() const { return masks_.get() + 2 * BlockCount(size_); }
 
   Platform& platform_;
@@ -88,8 +88,7 @@ class LineReader {
   // The masks of the buffer's bytes: its line feeds, carriage returns and bytes
   // above 0x7F, BlockCount(size_) of each.
   std::unique_ptr<std::uint64_t[]> masks_;
-  MaskCursor lineFeeds_;         // in the buffer
-  MaskCursor carriageReturns_;   // in the buffer
+  MarkCursor lineFeeds_;         // the line feeds of the buffer that no line has taken yet
   std::string spill_;            // the data of a line that crosses a refill
   ClassifiedText spillClasses_;  // of spill_, once a reader asked for them
 };
