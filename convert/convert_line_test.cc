@@ -124,6 +124,24 @@ TEST(ConvertLineTest, ALineAfterALongerOneIsItsOwn) {
   EXPECT_EQ("{\\\"o}l", Convert(map, "\xf6l  ", storage));
 }
 
+TEST(ConvertLineTest, ALineAnywhereInItsBlocks) {
+  // A line read from a buffer starts at any byte of a classified block.
+  const CharacterMap map(Table(kLatin1));
+  const std::string record = "\xe4" + std::string(70, 'x') + "\xdf  y\xfc\xfc  ";
+  const std::string expected = "{\\\"a}" + std::string(70, 'x') + "{\\ss}  y{\\\"u}{\\\"u}";
+  textio::ClassifiedText classes;
+  std::string storage;
+  for (std::size_t offset = 0; offset <= 2 * textio::kBlockBytes; ++offset) {
+    // The bytes around the line are high: none of them may be taken for its own.
+    std::string text = std::string(offset, '\xe4') + record + std::string(70, '\xf6');
+    textio::LineMarks marks = classes.Classify(text);
+    marks.first = offset;
+    EXPECT_EQ(expected, ConvertLine(map, std::string_view(text).substr(offset, record.size()),
+                                    marks, storage))
+        << offset;
+  }
+}
+
 TEST(ConvertLineTest, AgreesWithTheLiteralConversion) {
   std::mt19937 random(20261222);
   const std::string alphabet = std::string("ab \t\xe4\xf6\xfc\xdf\xc4\xd6\xdc\x1a") + '\0';

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "convert/literal_oracle.h"
 #include "tests/screen.h"
 #include "textio/fake_platform.h"
 
@@ -19,13 +21,14 @@ using tests::Opening;
 using tests::OutputIs;
 constexpr const char* kPrompt = tests::kNamePrompt;
 
-int RunDialogue(FakePlatform& platform, std::size_t deviceBufferSize = textio::kDeviceBufferSize) {
+int RunDialogue(FakePlatform& platform, std::size_t deviceBufferSize = textio::kDeviceBufferSize,
+                std::size_t fileBufferSize = textio::kFileBufferSize) {
   if (platform.files.count("kolvane.cfg") == 0) {
     platform.files["kolvane.cfg"].data = kLatin1Configuration;
   }
   return textio::RunOn(
       platform, [&](textio::TextIo& io) { ConversionDialogue(io, tests::kContact); },
-      textio::kFileBufferSize, deviceBufferSize);
+      fileBufferSize, deviceBufferSize);
 }
 
 TEST(ConversionDialogueTest, ScreenThroughPipes) {
@@ -219,6 +222,94 @@ TEST(ConversionDialogueTest, EachLineIsUsedBeforeTheNextTransfer) {
   EXPECT_EQ(0, RunDialogue(console, 4));
   EXPECT_NE(std::string::npos, console.output.find("\r\nfirst {\\\"a}\r\nsecond line\r\n"))
       << "lines that cross the refills of a 4-byte buffer";
+}
+
+// Random text of German words, umlauts, blanks, comments and stray control bytes,
+// with every kind of line end, long lines among short ones, and sometimes padding
+// at its end.
+std::string RandomSource(std::mt19937& random) {
+  const std::string words[] = {
+      "Gr\xf6\xdf"
+      "e",
+      "\xe4",
+      "\xc4rger",
+      "Stra\xdf"
+      "e",
+      "\xfc\xfc",
+      "Wort",
+      " ",
+      "  ",
+      "%",
+      "\\%",
+      "\\\\",
+      "\r",
+      "\x1a",
+      std::string(1, '\0'),
+      "\t",
+      "\xa0",
+      "x"};
+  const std::string ends[] = {"\r\n", "\n", "\r\r\n", "\rrest\n", "\x1a\r\n"};
+  std::string source;
+  int lineCount = static_cast<int>(random() % 40);
+  for (int line = 0; line < lineCount; ++line) {
+    std::size_t length = random() % 10 == 0 ? 300 + random() % 1500 : random() % 130;
+    std::string text;
+    while (text.size() < length) text += words[random() % std::size(words)];
+    source += text + ends[random() % std::size(ends)];
+  }
+  if (random() % 3 == 0) source += "last line without its line feed \xf6";
+  if (random() % 4 == 0) source += std::string(random() % 5, '\x1a');
+  return source;
+}
+
+TEST(ConversionDialogueTest, AgreesWithTheLiteralAlgorithmsThroughEveryBuffer) {
+  // Buffer edges fall inside lines, inside the bytes that become sequences and
+  // between carriage returns and line feeds; lines cross refills and fill buffers.
+  struct Configuration {
+    std::string file;   // kolvane.cfg
+    std::string bytes;  // its seven configured bytes
+  };
+  const Configuration configurations[] = {
+      {kLatin1Configuration, "\xe4\xf6\xfc\xdf\xc4\xd6\xdc"},
+      {"a  o  u  \xdf  A  O  U\r\n",
+       "aou\xdf"
+       "AOU"},  // bytes below 0x80 too
+  };
+  std::mt19937 random(20261223);
+  for (const Configuration& configuration : configurations) {
+    ReplacementTable table;
+    for (int i = 1; i <= kEntryCount; ++i) {
+      textio::Assign(table.entry(i).configured.All(),
+                     {std::string_view(configuration.bytes).substr(i - 1, 1)});
+    }
+    for (int round = 0; round < 25; ++round) {
+      const std::string source = RandomSource(random);
+      std::string expected;
+      std::size_t warnings = 0;
+      for (const std::string& line : LiteralLines(source, false)) {
+        LiteralConversion converted = LiteralConvertLine(table, line);
+        LiteralOutput output =
+            LiteralWriteConvertedLine(converted.convertedLine, converted.lastNonBlank);
+        for (const std::string& record : output.records) expected += record + "\r\n";
+        warnings += output.warningsAfter.size();
+      }
+      for (std::size_t bufferSize : {1, 2, 3, 4, 5, 63, 64, 65, 1024}) {
+        FakePlatform platform;
+        platform.files["kolvane.cfg"].data = configuration.file;
+        platform.files["a.tex"].data = source;
+        platform.input = "a\nn\n";
+        ASSERT_EQ(0, RunDialogue(platform, textio::kDeviceBufferSize, bufferSize)) << bufferSize;
+        ASSERT_EQ(expected, platform.files["a.txc"].data)
+            << "round " << round << ", buffer of " << bufferSize;
+        std::size_t shown = 0;
+        for (std::size_t at = 0; (at = platform.output.find("Danger!!!", at)) != std::string::npos;
+             ++at) {
+          ++shown;
+        }
+        EXPECT_EQ(warnings, shown) << bufferSize;
+      }
+    }
+  }
 }
 
 TEST(FormFileNamesTest, TheTypedNameUpToItsLastNonBlank) {

@@ -31,6 +31,27 @@ LiteralConversion LiteralConvertLine(const ReplacementTable& table, const std::s
   return result;
 }
 
+std::vector<std::string> LiteralLines(std::string contents, bool ctrlZEndsInput) {
+  while (!contents.empty() && (contents.back() == '\x1a' || contents.back() == '\0')) {
+    contents.pop_back();
+  }
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < contents.size()) {
+    std::size_t end = contents.find('\n', start);
+    if (end == std::string::npos) end = contents.size();
+    std::string line = contents.substr(start, end - start);
+    if (ctrlZEndsInput) {
+      std::string beforeEnd = line;
+      if (!beforeEnd.empty() && beforeEnd.back() == '\r') beforeEnd.pop_back();
+      if (!beforeEnd.empty() && beforeEnd.back() == '\x1a') break;
+    }
+    lines.push_back(line.substr(0, line.find('\r')));
+    start = end + 1;
+  }
+  return lines;
+}
+
 LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
                                         std::int64_t lastNonBlank) {
   LiteralOutput output;

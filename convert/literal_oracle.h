@@ -29,6 +29,12 @@ struct LiteralOutput {
   std::vector<int> warningsAfter;    // for each warning, how many records came before it
 };
 
+// The lines of `contents`, read the plain way: a run of 0x1A and 0x00 that reaches
+// the end is dropped, lines end at their line feed, and a line's data ends at its
+// first carriage return. With `ctrlZEndsInput`, the lines end before the first one
+// whose last byte, before a carriage return there, is 0x1A.
+std::vector<std::string> LiteralLines(std::string contents, bool ctrlZEndsInput);
+
 // Splits a converted line column by column, stepping one column at a time, and
 // keeps the rest of the line whole once a break would fall inside its comment.
 LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,

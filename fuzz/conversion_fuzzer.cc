@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Converts and splits any two lines under any seven configured bytes, and compares
-// the output with the plain position-by-position algorithms.
+// the output with the plain position-by-position algorithms; then reads the lines
+// back from a file through buffers whose edges fall inside lines, sequences and
+// line ends, and converts them as read.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "convert/convert_line.h"
 #include "convert/line_splitter.h"
 #include "convert/literal_oracle.h"
+#include "textio/fake_platform.h"
 
 namespace {
 
@@ -42,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const convert::CharacterMap map(table);
   std::string storage;
   textio::ClassifiedText classes;
-  for (const std::string& record : lines) {
+  std::string converted[2];
+  for (int number = 0; number < 2; ++number) {
+    const std::string& record = lines[number];
     std::string_view text = convert::ConvertLine(map, record, classes.Classify(record), storage);
+    converted[number] = text;
 
     convert::LiteralConversion literal = convert::LiteralConvertLine(table, record);
     Check(literal.lastNonBlank == static_cast<std::int64_t>(text.size()));
@@ -72,5 +78,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(joined.compare(0, text.size(), text) == 0);
     Check(joined.find_first_not_of(' ', text.size()) == std::string::npos);
   }
+
+  // Byte 8 also picks the buffer the file is read through.
+  constexpr std::size_t kBufferSizes[] = {1, 2, 3, 4, 5, 63, 64, 1024};
+  textio::FakePlatform platform;
+  platform.files["in.tex"].data = lines[0] + "\r\n" + lines[1] + "\r\n";
+  int read = 0;
+  int status = textio::RunOn(
+      platform,
+      [&](textio::TextIo& io) {
+        io.Open(7, "in.tex");
+        textio::Connection& input = io.Connected(7, textio::Direction::kRead);
+        std::string_view line;
+        textio::LineMarks marks;
+        while (textio::TextIo::ReadLine(input, &line, &marks, true)) {
+          Check(read < 2 && line == lines[read]);
+          Check(convert::ConvertLine(map, line, marks, storage) == converted[read]);
+          ++read;
+        }
+        io.Close(7);
+      },
+      kBufferSizes[static_cast<std::uint8_t>(bytes[7]) % 8]);
+  Check(status == 0 && read == 2);
   return 0;
 }

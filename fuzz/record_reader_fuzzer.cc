@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Reads any bytes as a text file and as redirected console input, in chunks cut at
 // places the input chooses, and compares every line and the configured bytes with
-// a plain reading of the same bytes.
+// a plain reading of the same bytes; the marks of each file line are checked
+// against its bytes.
 
 #include <array>
 #include <cstddef>
@@ -12,34 +13,10 @@
 #include <vector>
 
 #include "convert/configuration.h"
+#include "convert/literal_oracle.h"
 #include "textio/fake_platform.h"
 
 namespace {
-
-// The lines of `contents`, read the plain way: a run of 0x1A and 0x00 that reaches
-// the end is dropped, lines end at their line feed, and a line's data ends at its
-// first carriage return. With `ctrlZEndsInput`, the lines end before the first one
-// whose last byte, before a carriage return there, is 0x1A.
-std::vector<std::string> PlainLines(std::string contents, bool ctrlZEndsInput) {
-  while (!contents.empty() && (contents.back() == '\x1a' || contents.back() == '\0')) {
-    contents.pop_back();
-  }
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < contents.size()) {
-    std::size_t end = contents.find('\n', start);
-    if (end == std::string::npos) end = contents.size();
-    std::string line = contents.substr(start, end - start);
-    if (ctrlZEndsInput) {
-      std::string beforeEnd = line;
-      if (!beforeEnd.empty() && beforeEnd.back() == '\r') beforeEnd.pop_back();
-      if (!beforeEnd.empty() && beforeEnd.back() == '\x1a') break;
-    }
-    lines.push_back(line.substr(0, line.find('\r')));
-    start = end + 1;
-  }
-  return lines;
-}
 
 // Stops with the line of the first invariant that does not hold.
 void Check(bool ok, int line = __builtin_LINE()) {
@@ -72,7 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = textio::RunOn(platform, [&](textio::TextIo& io) {
     std::string_view line;
     io.Open(7, "in.tex");
-    while (io.ReadLine(7, &line, true)) lines.emplace_back(line);
+    textio::Connection& input = io.Connected(7, textio::Direction::kRead);
+    textio::LineMarks marks;
+    while (textio::TextIo::ReadLine(input, &line, &marks, true)) {
+      textio::HighBytes high(marks, line.size());
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (static_cast<unsigned char>(line[i]) > 0x7F) Check(high.Next() == i);
+      }
+      Check(high.Next() == line.size());
+      lines.emplace_back(line);
+    }
     io.Close(7);
 
     io.Open(9, "in.tex");
@@ -87,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   });
 
-  std::vector<std::string> expected = PlainLines(contents, false);
+  std::vector<std::string> expected = convert::LiteralLines(contents, false);
   Check(lines == expected);
   Check(status == 1);
   Check(configurationRead == !expected.empty());
@@ -97,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::size_t column = 3 * i;
       Check(configured[i] == (column < record.size() ? record[column] : ' '));
     }
-    Check(typed == PlainLines(contents, true));
+    Check(typed == convert::LiteralLines(contents, true));
   }
   Check(platform.errors.find("F6501") != std::string::npos);
   Check(platform.OpenHandleCount() == 0);

@@ -9,15 +9,13 @@ namespace textio {
 
 // Copies `count` bytes from `from` to `to`, which do not overlap. The runs of the
 // line path are mostly a few bytes long, where a library call costs more than the
-// copy: they are moved in blocks of 16 bytes, of 8 or of 4, the last of which may
-// overlap the one before it.
+// copy: up to 64 bytes are moved in blocks of 16 bytes, of 8 or of 4, the last of
+// which may overlap the one before it.
 inline void CopyBytes(char* to, const char* from, std::size_t count) {
-  constexpr std::size_t kLongRun = 128;
-  if (count > 16) {
-    if (count > kLongRun) {
-      std::memcpy(to, from, count);
-      return;
-    }
+  constexpr std::size_t kLongRun = 64;  // and longer: the library's copy
+  if (count > kLongRun) {
+    std::memcpy(to, from, count);
+  } else if (count > 16) {
     char block[16];
     for (std::size_t at = 0; at + 16 < count; at += 16) {
       std::memcpy(block, from + at, 16);

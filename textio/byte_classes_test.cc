@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+#include "textio/byte_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace textio {
+namespace {
+
+// Bytes that are mostly of the classes looked for, and every other byte now and then.
+std::string RandomText(std::mt19937& random, std::size_t size) {
+  const std::string likely = std::string("\n\r\xe4\x80\xff\x7f a", 8) + '\0';
+  std::string text;
+  for (std::size_t i = 0; i < size; ++i) {
+    text.push_back(random() % 3 == 0 ? static_cast<char>(random() % 256)
+                                     : likely[random() % likely.size()]);
+  }
+  return text;
+}
+
+bool IsHigh(char c) { return static_cast<unsigned char>(c) > 0x7F; }
+
+TEST(ClassifyBytesTest, EachMaskHoldsExactlyItsBytes) {
+  std::mt19937 random(18);
+  for (std::size_t size = 0; size <= 3 * kBlockBytes + 1; ++size) {
+    // The text starts at every offset from an allocation, and bytes follow it.
+    std::string storage = RandomText(random, size + 40);
+    std::size_t offset = size % 17;
+    const char* text = storage.data() + offset;
+    const std::size_t blocks = BlockCount(size);
+    constexpr std::uint64_t kUntouched = 0x5a5a5a5a5a5a5a5a;
+    std::vector<std::uint64_t> lineFeeds(blocks + 1, kUntouched);
+    std::vector<std::uint64_t> carriageReturns(blocks + 1, kUntouched);
+    std::vector<std::uint64_t> highBytes(blocks + 1, kUntouched);
+    ClassifyBytes(text, size, {lineFeeds.data(), carriageReturns.data(), highBytes.data()});
+    for (std::size_t at = 0; at < blocks * kBlockBytes; ++at) {
+      std::uint64_t bit = std::uint64_t{1} << (at % kBlockBytes);
+      std::size_t block = at / kBlockBytes;
+      bool inside = at < size;
+      EXPECT_EQ(inside && text[at] == '\n', (lineFeeds[block] & bit) != 0) << size << " " << at;
+      EXPECT_EQ(inside && text[at] == '\r', (carriageReturns[block] & bit) != 0)
+          << size << " " << at;
+      EXPECT_EQ(inside && IsHigh(text[at]), (highBytes[block] & bit) != 0) << size << " " << at;
+    }
+    EXPECT_EQ(kUntouched, lineFeeds[blocks]) << "no mask is written past the text's blocks";
+    EXPECT_EQ(kUntouched, carriageReturns[blocks]);
+    EXPECT_EQ(kUntouched, highBytes[blocks]);
+  }
+}
+
+// The positions of the set bits of `masks` from `from` up to `limit`, one by one.
+std::vector<std::size_t> SetBits(const std::vector<std::uint64_t>& masks, std::size_t from,
+                                 std::size_t limit) {
+  std::vector<std::size_t> positions;
+  for (std::size_t at = from; at < limit; ++at) {
+    if ((masks[at / kBlockBytes] >> (at % kBlockBytes)) & 1) positions.push_back(at);
+  }
+  return positions;
+}
+
+std::vector<std::uint64_t> RandomMasks(std::mt19937& random, std::size_t blocks) {
+  std::vector<std::uint64_t> masks(blocks);
+  for (std::uint64_t& mask : masks) {
+    // Sparse, dense and empty blocks.
+    switch (random() % 4) {
+      case 0:
+        mask = 0;
+        break;
+      case 1:
+        mask = std::uint64_t{1} << (random() % 64);
+        break;
+      default:
+        mask =
+            (std::uint64_t{random()} << 32 | random()) & (std::uint64_t{random()} << 32 | random());
+    }
+  }
+  return masks;
+}
+
+TEST(FirstMarkedTest, TheFirstSetBitInARange) {
+  std::mt19937 random(1818);
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::uint64_t> masks = RandomMasks(random, 1 + random() % 4);
+    std::size_t size = masks.size() * kBlockBytes;
+    std::size_t limit = random() % (size + 1);
+    std::size_t from = random() % (limit + 2);
+    std::vector<std::size_t> set = SetBits(masks, from, limit);
+    EXPECT_EQ(set.empty() ? limit : set.front(), FirstMarked(masks.data(), from, limit))
+        << from << " " << limit;
+  }
+}
+
+TEST(MarkCursorTest, GivesEverySetBitOnceInOrder) {
+  std::mt19937 random(18181);
+  for (int round = 0; round < 500; ++round) {
+    std::vector<std::uint64_t> masks = RandomMasks(random, random() % 5);
+    MarkCursor cursor;
+    cursor.Reset(masks.data(), masks.size());
+    constexpr std::size_t kNone = 100000;
+    for (std::size_t expected : SetBits(masks, 0, masks.size() * kBlockBytes)) {
+      ASSERT_EQ(expected, cursor.Next(kNone));
+    }
+    EXPECT_EQ(kNone, cursor.Next(kNone));
+    EXPECT_EQ(kNone, cursor.Next(kNone)) << "and none again";
+  }
+}
+
+TEST(HighBytesTest, ThePositionsInALineAnywhereInItsBlocks) {
+  std::mt19937 random(181818);
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::uint64_t> masks = RandomMasks(random, 1 + random() % 4);
+    std::size_t size = masks.size() * kBlockBytes;
+    std::size_t first = random() % size;
+    std::size_t count = random() % (size - first + 1);
+    HighBytes high({masks.data(), first}, count);
+    for (std::size_t expected : SetBits(masks, first, first + count)) {
+      ASSERT_EQ(expected - first, high.Next()) << first << " " << count;
+    }
+    EXPECT_EQ(count, high.Next()) << first << " " << count;
+    EXPECT_EQ(count, high.Next());
+  }
+}
+
+TEST(ClassifiedTextTest, MarksTheHighBytesOfTextsOfAnyLength) {
+  std::mt19937 random(18181818);
+  ClassifiedText classes;
+  for (std::size_t size : {0, 1, 63, 64, 65, 1023, 1024, 1025, 5000, 3, 0}) {
+    std::string text = RandomText(random, size);
+    HighBytes high(classes.Classify(text), size);
+    for (std::size_t at = 0; at < size; ++at) {
+      if (IsHigh(text[at])) {
+        ASSERT_EQ(at, high.Next()) << size;
+      }
+    }
+    EXPECT_EQ(size, high.Next()) << size;
+  }
+}
+
+}  // namespace
+}  // namespace textio
