@@ -14,6 +14,11 @@ static_assert(kBlanks.size() >= kPieceLead);
 
 void WriteConvertedLine(textio::TextIo& io, textio::Connection& output, std::string_view text,
                         std::int64_t lineNumber) {
+  // A line that is not split is its text, one record.
+  if (!IsSplit(text)) {
+    output.WriteRecord({text});
+    return;
+  }
   LineSplitter splitter(text);
   for (Piece piece; splitter.Next(piece);) {
     if (piece.warn) {

@@ -34,12 +34,12 @@ Column CommentColumn(std::string_view text) {
 
 LineSplitter::LineSplitter(std::string_view text)
     : text_(text), lastNonBlank_(static_cast<Column>(text.size())) {
-  if (lastNonBlank_ >= kSplitColumn) comment_ = CommentColumn(text);
+  if (IsSplit(text)) comment_ = CommentColumn(text);
 }
 
 bool LineSplitter::Next(Piece& piece) {
   if (done_) return false;
-  if (lastNonBlank_ < kSplitColumn) {
+  if (!IsSplit(text_)) {
     piece = {text_, 0, false};
     done_ = true;
     return true;

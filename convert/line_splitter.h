@@ -31,13 +31,19 @@ struct Piece {
   bool warn = false;
 };
 
+// Whether a converted line, `text` up to its last non-blank character, is split:
+// its text reaches kSplitColumn. Any other line is one piece, the text alone.
+inline bool IsSplit(std::string_view text) {
+  return static_cast<Column>(text.size()) >= kSplitColumn;
+}
+
 // The first column of the line's TeX comment: its first '%' that no odd number of
 // backslashes escapes. 0 when the line has none.
 Column CommentColumn(std::string_view text);
 
 // Splits one converted line into the pieces that are written for it, in order.
-// A line whose text ends before kSplitColumn is one piece, without trailing blanks;
-// a longer one is broken at blanks near column kSplitColumn of each piece, but
+// A line that IsSplit does not split is one piece, without trailing blanks; a
+// longer one is broken at blanks near column kSplitColumn of each piece, but
 // never inside its comment, and its last piece is filled with blanks to
 // kSplitColumn - 1 columns when it is shorter. Joined, the pieces give back the
 // text followed by blanks.

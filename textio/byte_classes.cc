@@ -10,12 +10,10 @@ LineMarks ClassifiedText::Classify(std::string_view text) {
   // The line ends are not wanted here: they are classified a chunk at a time into
   // masks that are dropped.
   constexpr std::size_t kChunkBlocks = 16;
-  std::uint64_t lineFeeds[kChunkBlocks];
-  std::uint64_t carriageReturns[kChunkBlocks];
+  std::uint64_t lineEnds[kChunkBlocks];
   for (std::size_t done = 0; done < text.size(); done += kChunkBlocks * kBlockBytes) {
     std::size_t count = std::min(text.size() - done, kChunkBlocks * kBlockBytes);
-    ClassifyBytes(text.data() + done, count,
-                  {lineFeeds, carriageReturns, highBytes_.data() + done / kBlockBytes});
+    ClassifyBytes(text.data() + done, count, {lineEnds, highBytes_.data() + done / kBlockBytes});
   }
   return {highBytes_.data(), 0};
 }

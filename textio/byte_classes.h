@@ -21,8 +21,7 @@ constexpr std::size_t BlockCount(std::size_t count) {
 
 // One mask for each block of a text.
 struct ByteMasks {
-  std::uint64_t* lineFeeds;
-  std::uint64_t* carriageReturns;
+  std::uint64_t* lineEnds;   // line feeds and carriage returns
   std::uint64_t* highBytes;  // the bytes above 0x7F
 };
 

@@ -6,18 +6,15 @@ namespace textio {
 
 void ClassifyBytes(const char* bytes, std::size_t count, ByteMasks masks) {
   for (std::size_t block = 0; block < BlockCount(count); ++block) {
-    std::uint64_t lineFeeds = 0;
-    std::uint64_t carriageReturns = 0;
+    std::uint64_t lineEnds = 0;
     std::uint64_t highBytes = 0;
     for (std::size_t j = 0; j < kBlockBytes && block * kBlockBytes + j < count; ++j) {
       char c = bytes[block * kBlockBytes + j];
       std::uint64_t bit = std::uint64_t{1} << j;
-      if (c == '\n') lineFeeds |= bit;
-      if (c == '\r') carriageReturns |= bit;
+      if (c == '\n' || c == '\r') lineEnds |= bit;
       if (static_cast<unsigned char>(c) > 0x7F) highBytes |= bit;
     }
-    masks.lineFeeds[block] = lineFeeds;
-    masks.carriageReturns[block] = carriageReturns;
+    masks.lineEnds[block] = lineEnds;
     masks.highBytes[block] = highBytes;
   }
 }

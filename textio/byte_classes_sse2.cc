@@ -14,17 +14,16 @@ std::uint64_t Bits(__m128i bytes) { return static_cast<std::uint32_t>(_mm_movema
 void ClassifyBlock(const char* block, ByteMasks masks, std::size_t index) {
   const __m128i lineFeed = _mm_set1_epi8('\n');
   const __m128i carriageReturn = _mm_set1_epi8('\r');
-  std::uint64_t lineFeeds = 0;
-  std::uint64_t carriageReturns = 0;
+  std::uint64_t lineEnds = 0;
   std::uint64_t highBytes = 0;
   for (int part = 0; part < 4; ++part) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-    lineFeeds |= Bits(_mm_cmpeq_epi8(bytes, lineFeed)) << (16 * part);
-    carriageReturns |= Bits(_mm_cmpeq_epi8(bytes, carriageReturn)) << (16 * part);
+    __m128i ends =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn));
+    lineEnds |= Bits(ends) << (16 * part);
     highBytes |= Bits(bytes) << (16 * part);
   }
-  masks.lineFeeds[index] = lineFeeds;
-  masks.carriageReturns[index] = carriageReturns;
+  masks.lineEnds[index] = lineEnds;
   masks.highBytes[index] = highBytes;
 }
 

@@ -32,21 +32,18 @@ TEST(ClassifyBytesTest, EachMaskHoldsExactlyItsBytes) {
     const char* text = storage.data() + offset;
     const std::size_t blocks = BlockCount(size);
     constexpr std::uint64_t kUntouched = 0x5a5a5a5a5a5a5a5a;
-    std::vector<std::uint64_t> lineFeeds(blocks + 1, kUntouched);
-    std::vector<std::uint64_t> carriageReturns(blocks + 1, kUntouched);
+    std::vector<std::uint64_t> lineEnds(blocks + 1, kUntouched);
     std::vector<std::uint64_t> highBytes(blocks + 1, kUntouched);
-    ClassifyBytes(text, size, {lineFeeds.data(), carriageReturns.data(), highBytes.data()});
+    ClassifyBytes(text, size, {lineEnds.data(), highBytes.data()});
     for (std::size_t at = 0; at < blocks * kBlockBytes; ++at) {
       std::uint64_t bit = std::uint64_t{1} << (at % kBlockBytes);
       std::size_t block = at / kBlockBytes;
       bool inside = at < size;
-      EXPECT_EQ(inside && text[at] == '\n', (lineFeeds[block] & bit) != 0) << size << " " << at;
-      EXPECT_EQ(inside && text[at] == '\r', (carriageReturns[block] & bit) != 0)
+      EXPECT_EQ(inside && (text[at] == '\n' || text[at] == '\r'), (lineEnds[block] & bit) != 0)
           << size << " " << at;
       EXPECT_EQ(inside && IsHigh(text[at]), (highBytes[block] & bit) != 0) << size << " " << at;
     }
-    EXPECT_EQ(kUntouched, lineFeeds[blocks]) << "no mask is written past the text's blocks";
-    EXPECT_EQ(kUntouched, carriageReturns[blocks]);
+    EXPECT_EQ(kUntouched, lineEnds[blocks]) << "no mask is written past the text's blocks";
     EXPECT_EQ(kUntouched, highBytes[blocks]);
   }
 }

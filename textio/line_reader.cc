@@ -54,19 +54,19 @@ LineReader::LineReader(Platform& platform, Handle handle, char* buffer, std::siz
       buffer_(buffer),
       size_(size),
       ctrlZEndsInput_(ctrlZEndsInput),
-      masks_(new std::uint64_t[3 * BlockCount(size)]) {}
+      masks_(new std::uint64_t[2 * BlockCount(size)]) {}
 
 void LineReader::Discard() {
   readPosition_ = validCount_ = 0;
-  lineFeeds_.Reset(nullptr, 0);
+  lineEnds_.Reset(nullptr, 0);
 }
 
 bool LineReader::EndsInput(const char* start, std::size_t size) {
   return LineTail(start, size).EndsInput();
 }
 
-bool LineReader::NextLineAcrossRefills(std::string_view* line, LineMarks* marks,
-                                       const Operation& operation) {
+bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, std::string_view* line,
+                                       LineMarks* marks, const Operation& operation) {
   spill_.clear();
   bool dataEnded = false;
   LineTail tail;               // the line so far
@@ -74,30 +74,22 @@ bool LineReader::NextLineAcrossRefills(std::string_view* line, LineMarks* marks,
   std::size_t textEnd = 0;     // one past the line's last byte that is not padding
   LineTail textTail;           // the line up to textEnd
   std::size_t lineLength = 0;  // bytes of the line consumed before the current chunk
+  std::size_t lineFeed = validCount_;
   for (;;) {
-    if (readPosition_ == validCount_ && !Refill(operation)) {
-      // The text ends before a run of padding that reaches the end, and its last
-      // line reads as if its line feed followed.
-      if (!hasText || (ctrlZEndsInput_ && textTail.EndsInput())) return false;
-      if (spill_.size() > textEnd) spill_.resize(textEnd);
-      return HandOutSpill(line, marks, operation);
-    }
+    // The buffer holds the line from readPosition_ to lineFeed; its data ends at
+    // dataEnd, or goes on past lineFeed when that is the end of the buffer.
     const char* start = buffer_ + readPosition_;
-    std::size_t available = validCount_ - readPosition_;
-    std::size_t lineFeed = lineFeeds_.Next(validCount_);
     std::size_t segment = lineFeed - readPosition_;
     if (!dataEnded) {
-      std::size_t dataBytes =
-          FirstMarked(CarriageReturnMasks(), readPosition_, lineFeed) - readPosition_;
       try {
-        spill_.append(start, dataBytes);
+        spill_.append(start, dataEnd - readPosition_);
       } catch (const std::bad_alloc&) {
         operation.Fail(FailureCause::kOutOfMemory);
       }
-      dataEnded = dataBytes < segment;
+      dataEnded = dataEnd < lineFeed;
     }
-    if (segment < available) {
-      readPosition_ += segment + 1;
+    if (lineFeed < validCount_) {
+      readPosition_ = lineFeed + 1;
       tail.Add(start, segment);
       if (ctrlZEndsInput_ && tail.EndsInput()) return false;
       return HandOutSpill(line, marks, operation);
@@ -114,6 +106,14 @@ bool LineReader::NextLineAcrossRefills(std::string_view* line, LineMarks* marks,
     tail.Add(start, segment);
     lineLength += segment;
     readPosition_ = validCount_;
+    if (!Refill(operation)) {
+      // The text ends before a run of padding that reaches the end, and its last
+      // line reads as if its line feed followed.
+      if (!hasText || (ctrlZEndsInput_ && textTail.EndsInput())) return false;
+      if (spill_.size() > textEnd) spill_.resize(textEnd);
+      return HandOutSpill(line, marks, operation);
+    }
+    lineFeed = TakeLineEnds(&dataEnd);
   }
 }
 
@@ -149,7 +149,13 @@ bool LineReader::NextTypedLine(std::string_view* line, LineMarks* marks,
   if (ctrlZEndsInput_ && LineTail(typed, length).EndsInput()) return false;
   Classify(count);
   if (marks != nullptr) *marks = {HighByteMasks(), 0};
-  *line = std::string_view(typed, FirstMarked(CarriageReturnMasks(), 0, length));
+  // The data ends at the first carriage return; a line feed before the last byte
+  // is data.
+  std::size_t dataEnd = FirstMarked(LineEndMasks(), 0, length);
+  while (dataEnd < length && typed[dataEnd] != kCarriageReturn) {
+    dataEnd = FirstMarked(LineEndMasks(), dataEnd + 1, length);
+  }
+  *line = std::string_view(typed, dataEnd);
   return true;
 }
 
@@ -164,11 +170,9 @@ bool LineReader::Refill(const Operation& operation) {
 }
 
 void LineReader::Classify(std::size_t count) {
-  const std::size_t blocks = BlockCount(size_);
-  std::uint64_t* lineFeeds = masks_.get();
-  std::uint64_t* carriageReturns = lineFeeds + blocks;
-  ClassifyBytes(buffer_, count, {lineFeeds, carriageReturns, carriageReturns + blocks});
-  lineFeeds_.Reset(lineFeeds, BlockCount(count));
+  std::uint64_t* lineEnds = masks_.get();
+  ClassifyBytes(buffer_, count, {lineEnds, lineEnds + BlockCount(size_)});
+  lineEnds_.Reset(lineEnds, BlockCount(count));
 }
 
 }  // namespace textio

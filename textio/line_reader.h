@@ -39,11 +39,11 @@ class LineReader {
   // given, to where the line's bytes above 0x7F lie. A line that lies in the
   // buffer is handed out here, in line; the others go the long way.
   bool NextLine(std::string_view* line, LineMarks* marks, const Operation& operation) {
-    std::size_t lineFeed = lineFeeds_.Next(validCount_);
-    if (lineFeed == validCount_) return NextLineAcrossRefills(line, marks, operation);
+    std::size_t dataEnd;
+    std::size_t lineFeed = TakeLineEnds(&dataEnd);
+    if (lineFeed == validCount_) return NextLineAcrossRefills(dataEnd, line, marks, operation);
     const char* start = buffer_ + readPosition_;
-    std::size_t carriageReturn = FirstMarked(CarriageReturnMasks(), readPosition_, lineFeed);
-    *line = std::string_view(start, carriageReturn - readPosition_);
+    *line = std::string_view(start, dataEnd - readPosition_);
     if (marks != nullptr) *marks = {HighByteMasks(), readPosition_};
     std::size_t segment = lineFeed - readPosition_;
     readPosition_ = lineFeed + 1;
@@ -65,7 +65,19 @@ class LineReader {
   void Discard();
 
  private:
-  bool NextLineAcrossRefills(std::string_view* line, LineMarks* marks, const Operation& operation);
+  // Takes the line ends of the buffer up to its next line feed. Returns the line
+  // feed's position, or validCount_ when the buffer holds none; `*dataEnd` is set
+  // to the first line end taken, where the line's data ends.
+  std::size_t TakeLineEnds(std::size_t* dataEnd) {
+    std::size_t end = lineEnds_.Next(validCount_);
+    *dataEnd = end;
+    while (end != validCount_ && buffer_[end] == '\r') end = lineEnds_.Next(validCount_);
+    return end;
+  }
+  // Reads a line that the buffer does not hold to its line feed; its data in the
+  // buffer ends at `dataEnd`.
+  bool NextLineAcrossRefills(std::size_t dataEnd, std::string_view* line, LineMarks* marks,
+                             const Operation& operation);
   // Whether the `size` bytes of a line before its line feed make it the end of
   // the input, where 0x1A ends it.
   static bool EndsInput(const char* start, std::size_t size);
@@ -74,8 +86,8 @@ class LineReader {
   bool Refill(const Operation& operation);
   // Classifies the first `count` bytes of the buffer.
   void Classify(std::size_t count);
-  const std::uint64_t* CarriageReturnMasks() const { return masks_.get() + BlockCount(size_); }
-  const std::uint64_t* HighByteMasks() const { return masks_.get() + 2 * BlockCount(size_); }
+  const std::uint64_t* LineEndMasks() const { return masks_.get(); }
+  const std::uint64_t* HighByteMasks() const { return masks_.get() + BlockCount(size_); }
 
   Platform& platform_;
   Handle handle_;
@@ -85,10 +97,10 @@ class LineReader {
   std::size_t readPosition_ = 0;  // the next unread byte of the buffer
   std::size_t validCount_ = 0;    // the bytes the buffer holds
   std::int64_t bytesRead_ = 0;
-  // The masks of the buffer's bytes: its line feeds, carriage returns and bytes
-  // above 0x7F, BlockCount(size_) of each.
+  // The masks of the buffer's bytes: its line ends (line feeds and carriage
+  // returns) and its bytes above 0x7F, BlockCount(size_) of each.
   std::unique_ptr<std::uint64_t[]> masks_;
-  MarkCursor lineFeeds_;         // the line feeds of the buffer that no line has taken yet
+  MarkCursor lineEnds_;          // the line ends of the buffer that no line has taken yet
   std::string spill_;            // the data of a line that crosses a refill
   ClassifiedText spillClasses_;  // of spill_, once a reader asked for them
 };
