@@ -7,6 +7,7 @@ namespace textio {
 
 LineMarks ClassifiedText::Classify(std::string_view text) {
   highBytes_.resize(BlockCount(text.size()));
+  size_ = text.size();
   // The line ends are not wanted here: they are classified a chunk at a time into
   // masks that are dropped.
   constexpr std::size_t kChunkBlocks = 16;
@@ -16,6 +17,29 @@ LineMarks ClassifiedText::Classify(std::string_view text) {
     ClassifyBytes(text.data() + done, count, {lineEnds, highBytes_.data() + done / kBlockBytes});
   }
   return {highBytes_.data(), 0};
+}
+
+void ClassifiedText::Append(const std::uint64_t* highBytes, std::size_t from, std::size_t count) {
+  if (highBytes_.size() < BlockCount(size_ + count)) highBytes_.resize(BlockCount(size_ + count));
+  // A word's first bits are stored, and the bits after them added: the bits past
+  // the text are clear.
+  for (std::size_t done = 0; done < count;) {
+    std::size_t source = from + done;
+    std::size_t take = std::min(kBlockBytes - source % kBlockBytes, count - done);
+    std::uint64_t bits = highBytes[source / kBlockBytes] >> (source % kBlockBytes);
+    if (take < kBlockBytes) bits &= (std::uint64_t{1} << take) - 1;
+    std::size_t target = size_ + done;
+    std::size_t word = target / kBlockBytes;
+    std::size_t shift = target % kBlockBytes;
+    if (shift == 0) {
+      highBytes_[word] = bits;
+    } else {
+      highBytes_[word] |= bits << shift;
+      if (shift + take > kBlockBytes) highBytes_[word + 1] = bits >> (kBlockBytes - shift);
+    }
+    done += take;
+  }
+  size_ += count;
 }
 
 }  // namespace textio

@@ -69,15 +69,25 @@ class HighBytes {
 };
 
 // The high-byte masks of a text that is held elsewhere, such as a line gathered
-// across reads.
+// across reads. Its storage grows to the longest text's need; what makes it grow
+// throws std::bad_alloc when it cannot.
 class ClassifiedText {
  public:
-  // Classifies `text`, in storage that grows to the longest text's need; throws
-  // std::bad_alloc when it cannot.
+  // Classifies `text`.
   LineMarks Classify(std::string_view text);
+
+  // Starts an empty text.
+  void Clear() { size_ = 0; }
+
+  // Appends `count` bytes of a classified text, from its byte `from`; `highBytes`
+  // are its high-byte masks.
+  void Append(const std::uint64_t* highBytes, std::size_t from, std::size_t count);
+
+  LineMarks marks() const { return {highBytes_.data(), 0}; }
 
  private:
   std::vector<std::uint64_t> highBytes_;
+  std::size_t size_ = 0;  // the bytes of the text
 };
 
 // The position of the first byte marked in `masks` at or after `from` and before

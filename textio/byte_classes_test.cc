@@ -136,5 +136,30 @@ TEST(ClassifiedTextTest, MarksTheHighBytesOfTextsOfAnyLength) {
   }
 }
 
+TEST(ClassifiedTextTest, PiecesOfClassifiedTextsAppendedAtAnyOffset) {
+  std::mt19937 random(1818181818);
+  ClassifiedText source;
+  ClassifiedText gathered;
+  for (int round = 0; round < 300; ++round) {
+    std::string buffer = RandomText(random, 1 + random() % 300);
+    LineMarks marks = source.Classify(buffer);
+    gathered.Clear();
+    std::string text;
+    for (int piece = 0, pieces = static_cast<int>(random() % 5); piece < pieces; ++piece) {
+      std::size_t from = random() % buffer.size();
+      std::size_t count = random() % (buffer.size() - from + 1);
+      gathered.Append(marks.highBytes, from, count);
+      text += buffer.substr(from, count);
+    }
+    HighBytes high(gathered.marks(), text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (IsHigh(text[at])) {
+        ASSERT_EQ(at, high.Next()) << round;
+      }
+    }
+    EXPECT_EQ(text.size(), high.Next()) << round;
+  }
+}
+
 }  // namespace
 }  // namespace textio

@@ -68,6 +68,7 @@ bool LineReader::EndsInput(const char* start, std::size_t size) {
 bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, std::string_view* line,
                                        LineMarks* marks, const Operation& operation) {
   spill_.clear();
+  spillClasses_.Clear();
   bool dataEnded = false;
   LineTail tail;               // the line so far
   bool hasText = false;        // the line holds a byte that is not padding
@@ -83,6 +84,9 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, std::string_view* li
     if (!dataEnded) {
       try {
         spill_.append(start, dataEnd - readPosition_);
+        if (marks != nullptr) {
+          spillClasses_.Append(HighByteMasks(), readPosition_, dataEnd - readPosition_);
+        }
       } catch (const std::bad_alloc&) {
         operation.Fail(FailureCause::kOutOfMemory);
       }
@@ -92,7 +96,7 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, std::string_view* li
       readPosition_ = lineFeed + 1;
       tail.Add(start, segment);
       if (ctrlZEndsInput_ && tail.EndsInput()) return false;
-      return HandOutSpill(line, marks, operation);
+      return HandOutSpill(line, marks);
     }
     for (std::size_t i = segment; i > 0; --i) {
       if (!IsPadding(start[i - 1])) {
@@ -111,21 +115,14 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, std::string_view* li
       // line reads as if its line feed followed.
       if (!hasText || (ctrlZEndsInput_ && textTail.EndsInput())) return false;
       if (spill_.size() > textEnd) spill_.resize(textEnd);
-      return HandOutSpill(line, marks, operation);
+      return HandOutSpill(line, marks);
     }
     lineFeed = TakeLineEnds(&dataEnd);
   }
 }
 
-bool LineReader::HandOutSpill(std::string_view* line, LineMarks* marks,
-                              const Operation& operation) {
-  if (marks != nullptr) {
-    try {
-      *marks = spillClasses_.Classify(spill_);
-    } catch (const std::bad_alloc&) {
-      operation.Fail(FailureCause::kOutOfMemory);
-    }
-  }
+bool LineReader::HandOutSpill(std::string_view* line, LineMarks* marks) {
+  if (marks != nullptr) *marks = spillClasses_.marks();
   *line = spill_;
   return true;
 }

@@ -82,7 +82,7 @@ class LineReader {
   // the input, where 0x1A ends it.
   static bool EndsInput(const char* start, std::size_t size);
   // Hands out the line gathered in spill_.
-  bool HandOutSpill(std::string_view* line, LineMarks* marks, const Operation& operation);
+  bool HandOutSpill(std::string_view* line, LineMarks* marks);
   bool Refill(const Operation& operation);
   // Classifies the first `count` bytes of the buffer.
   void Classify(std::size_t count);
@@ -102,7 +102,7 @@ class LineReader {
   std::unique_ptr<std::uint64_t[]> masks_;
   MarkCursor lineEnds_;          // the line ends of the buffer that no line has taken yet
   std::string spill_;            // the data of a line that crosses a refill
-  ClassifiedText spillClasses_;  // of spill_, once a reader asked for them
+  ClassifiedText spillClasses_;  // of spill_, when a reader asks for them
 };
 
 }  // namespace textio
