@@ -4,39 +4,40 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace textio {
 
 // Copies `count` bytes from `from` to `to`, which do not overlap. The runs of the
-// line path are mostly a few bytes long, where a library call costs more than the
-// copy: up to 64 bytes are moved in blocks of 16 bytes, of 8 or of 4, the last of
-// which may overlap the one before it.
+// line path are mostly short, where a library call costs more than the copy: up
+// to 64 bytes are moved in two or four blocks of 16, 8 or 4 bytes, the last of
+// which may overlap the ones before, with as few decisions as the lengths allow.
 inline void CopyBytes(char* to, const char* from, std::size_t count) {
-  constexpr std::size_t kLongRun = 64;  // and longer: the library's copy
-  if (count > kLongRun) {
-    std::memcpy(to, from, count);
-  } else if (count > 16) {
-    char block[16];
-    for (std::size_t at = 0; at + 16 < count; at += 16) {
-      std::memcpy(block, from + at, 16);
-      std::memcpy(to + at, block, 16);
+  auto move = [&](std::size_t at, auto width) {
+    char block[decltype(width)::value];
+    std::memcpy(block, from + at, sizeof block);
+    std::memcpy(to + at, block, sizeof block);
+  };
+  using Sixteen = std::integral_constant<std::size_t, 16>;
+  using Eight = std::integral_constant<std::size_t, 8>;
+  using Four = std::integral_constant<std::size_t, 4>;
+  if (count > 16) {
+    if (count > 64) {
+      std::memcpy(to, from, count);
+      return;
     }
-    std::memcpy(block, from + count - 16, 16);
-    std::memcpy(to + count - 16, block, 16);
+    move(0, Sixteen());
+    move(count - 16, Sixteen());
+    if (count > 32) {
+      move(16, Sixteen());
+      move(count - 32, Sixteen());
+    }
   } else if (count >= 8) {
-    char head[8];
-    char tail[8];
-    std::memcpy(head, from, 8);
-    std::memcpy(tail, from + count - 8, 8);
-    std::memcpy(to, head, 8);
-    std::memcpy(to + count - 8, tail, 8);
+    move(0, Eight());
+    move(count - 8, Eight());
   } else if (count >= 4) {
-    char head[4];
-    char tail[4];
-    std::memcpy(head, from, 4);
-    std::memcpy(tail, from + count - 4, 4);
-    std::memcpy(to, head, 4);
-    std::memcpy(to + count - 4, tail, 4);
+    move(0, Four());
+    move(count - 4, Four());
   } else if (count > 0) {
     to[0] = from[0];
     to[count / 2] = from[count / 2];

@@ -14,6 +14,14 @@ DeviceStream::DeviceStream(Platform& platform, std::string_view name, Handles ha
   if (!terminal) ReadFrom(&reader_);
 }
 
+namespace {
+
+// What a record that starts with '1' writes before its text: a new page.
+constexpr std::string_view kNewPage = "\r\n\f\b \r";
+static_assert(kNewPage.size() <= StreamBuffer::kLeadRoom, "the longest control bytes lead a write");
+
+}  // namespace
+
 void DeviceStream::WriteOwnRecord(std::initializer_list<std::string_view> pieces) {
   const Operation writing{OperationKind::kWrite, name()};
   // The record's first byte is its control character; an empty record has a blank.
@@ -30,7 +38,7 @@ void DeviceStream::WriteOwnRecord(std::initializer_list<std::string_view> pieces
       controlBytes = lineOpen_ ? "\r\n\r\n" : "\r\n";
       break;
     case '1':
-      controlBytes = "\r\n\f\b \r";
+      controlBytes = kNewPage;
       break;
     case '+':
       controlBytes = "\r";
@@ -39,10 +47,11 @@ void DeviceStream::WriteOwnRecord(std::initializer_list<std::string_view> pieces
       controlBytes = lineOpen_ ? "\r\n" : "";
       break;
   }
-  // Once its write has begun, the line end before the record is not owed any more.
+  // The control bytes go ahead of the record's first hand-over, in its write. Once
+  // that has begun, the line end before the record is not owed any more.
   lineOpen_ = false;
   reader_.Discard();
-  HandOver(platform_, handles_.write, controlBytes, writing);
+  buffer_.Lead(controlBytes);
   bool controlTaken = false;
   for (std::string_view piece : pieces) {
     if (!controlTaken && !piece.empty()) {

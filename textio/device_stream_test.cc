@@ -26,9 +26,8 @@ TEST(ConsoleTest, SeparateConnectionsPutALineEndBeforeEveryLaterRecord) {
               io.Write(kDefaultConsole, {"c"});
             }));
   EXPECT_EQ("a\r\nb\r\nc\r\n", platform.output);
-  EXPECT_EQ((std::vector<std::string>{"a", "\r\n", "b", "\r\n", "c", "\r\n"}),
-            platform.outputWrites)
-      << "one write for a record's text, one before it for its line end";
+  EXPECT_EQ((std::vector<std::string>{"a", "\r\nb", "\r\nc", "\r\n"}), platform.outputWrites)
+      << "one write for each record, its line end ahead of its text";
 }
 
 TEST(ConsoleTest, OneConnectionEndsTheLineBeforeARead) {
@@ -241,7 +240,7 @@ TEST(ConsoleTest, AWriteForgetsWhatADeviceReadAhead) {
 
 TEST(ConsoleTest, AFailedConsoleWriteIsReportedOnce) {
   FakePlatform platform;
-  platform.FailNth(CallKind::kWrite, "stdout", 3, EPIPE);
+  platform.FailNth(CallKind::kWrite, "stdout", 2, EPIPE);
   int status = RunOn(platform, [&](TextIo& io) {
     io.Open(8, "out.txc");
     io.WriteLine(8, {"kept"});

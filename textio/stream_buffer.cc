@@ -11,7 +11,7 @@ void StreamBuffer::AppendAcrossHandOvers(std::string_view bytes) {
   while (!bytes.empty()) {
     if (pendingCount_ == size_) Flush({OperationKind::kWrite, name_});
     std::size_t count = std::min(bytes.size(), size_ - pendingCount_);
-    std::memcpy(data_.get() + pendingCount_, bytes.data(), count);
+    std::memcpy(data_ + pendingCount_, bytes.data(), count);
     pendingCount_ += count;
     bytes.remove_prefix(count);
   }
@@ -23,10 +23,11 @@ void StreamBuffer::AppendRecordAcrossHandOvers(std::initializer_list<std::string
 }
 
 void StreamBuffer::Flush(const Operation& operation) {
-  std::size_t count = pendingCount_;
+  std::size_t lead = leadCount_;
+  std::size_t count = lead + pendingCount_;
   if (count == 0) return;
-  pendingCount_ = 0;
-  HandOver(platform_, output_, {data_.get(), count}, operation);
+  pendingCount_ = leadCount_ = 0;
+  HandOver(platform_, output_, {data_ - lead, count}, operation);
 }
 
 }  // namespace textio

@@ -17,24 +17,33 @@ namespace textio {
 // The one buffer of a connection. Written bytes gather in it and go to the
 // platform in one transfer of the whole buffer once it is full and more bytes
 // follow, and at a flush; a LineReader borrows it for reading, and its owner
-// makes the reader forget what it read before writing.
+// makes the reader forget what it read before writing. A few lead bytes can go
+// ahead of the next transfer, in the same write.
 class StreamBuffer {
  public:
+  // The most lead bytes a transfer takes.
+  static constexpr std::size_t kLeadRoom = 6;
+
   // A buffer of `size` bytes whose written bytes go to `output`; a failed
   // hand-over while bytes are appended is reported as a write of `name`, which
   // must outlive the buffer.
   StreamBuffer(Platform& platform, Handle output, std::size_t size, std::string_view name)
-      : platform_(platform), output_(output), data_(new char[size]), size_(size), name_(name) {}
+      : platform_(platform),
+        output_(output),
+        storage_(new char[kLeadRoom + size]),
+        data_(storage_.get() + kLeadRoom),
+        size_(size),
+        name_(name) {}
   StreamBuffer(const StreamBuffer&) = delete;
   StreamBuffer& operator=(const StreamBuffer&) = delete;
 
-  char* data() const { return data_.get(); }
+  char* data() const { return data_; }
   std::size_t size() const { return size_; }
 
   // Appends `bytes`.
   void Append(std::string_view bytes) {
     if (bytes.size() <= size_ - pendingCount_) {
-      CopyBytes(data_.get() + pendingCount_, bytes.data(), bytes.size());
+      CopyBytes(data_ + pendingCount_, bytes.data(), bytes.size());
       pendingCount_ += bytes.size();
       return;
     }
@@ -49,7 +58,7 @@ class StreamBuffer {
       AppendRecordAcrossHandOvers(pieces);
       return;
     }
-    char* out = data_.get() + pendingCount_;
+    char* out = data_ + pendingCount_;
     for (std::string_view piece : pieces) {
       CopyBytes(out, piece.data(), piece.size());
       out += piece.size();
@@ -59,7 +68,13 @@ class StreamBuffer {
     pendingCount_ += total;
   }
 
-  // Hands over the bytes appended since the last hand-over. They count as handed
+  // Makes `bytes`, at most kLeadRoom of them, go ahead of the next hand-over.
+  void Lead(std::string_view bytes) {
+    leadCount_ = bytes.size();
+    std::memcpy(data_ - leadCount_, bytes.data(), leadCount_);
+  }
+
+  // Hands over the lead and the bytes appended since the last hand-over. They count as handed
   // over once their write begins: a failed write is never repeated, so closing
   // after a failure always ends.
   void Flush(const Operation& operation);
@@ -70,10 +85,12 @@ class StreamBuffer {
 
   Platform& platform_;
   Handle output_;
-  std::unique_ptr<char[]> data_;
+  std::unique_ptr<char[]> storage_;  // the room for the lead, then the buffer
+  char* data_;
   std::size_t size_;
   std::string_view name_;
   std::size_t pendingCount_ = 0;  // bytes appended and not yet handed over
+  std::size_t leadCount_ = 0;     // the lead bytes just before data_
 };
 
 }  // namespace textio
