@@ -64,7 +64,11 @@ std::string MakeLine(int length, int umlautEvery) {
 
 void BM_ConvertLine(benchmark::State& state) {
   const convert::CharacterMap map(Latin1Table());
-  std::string record = MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  // A line is followed by the slack that a read leaves after it.
+  const std::string line =
+      MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))) +
+      std::string(textio::kCopySlack, ' ');
+  std::string_view record = std::string_view(line).substr(0, line.size() - textio::kCopySlack);
   std::string storage;
   textio::ClassifiedText classes;
   textio::LineMarks marks = classes.Classify(record);
@@ -76,7 +80,11 @@ void BM_ConvertLine(benchmark::State& state) {
 
 void BM_ConvertAndSplit(benchmark::State& state) {
   const convert::CharacterMap map(Latin1Table());
-  std::string record = MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  // A line is followed by the slack that a read leaves after it.
+  const std::string line =
+      MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))) +
+      std::string(textio::kCopySlack, ' ');
+  std::string_view record = std::string_view(line).substr(0, line.size() - textio::kCopySlack);
   DiscardPlatform platform;
   textio::TextIo io(platform);
   io.Run([&] {

@@ -46,7 +46,7 @@ std::string_view ConvertLine(const CharacterMap& map, std::string_view source,
   const std::size_t end = padded ? source.size() : TextEnd(source);
   const std::size_t padding =
       padded && source.size() < kSourceLength ? kSourceLength - source.size() : 0;
-  const std::size_t room = (end + padding) * kReplacementLength;
+  const std::size_t room = (end + padding) * kReplacementLength + textio::kCopySlack;
   if (storage.size() < room) storage.resize(room);
   const char* in = source.data();
   char* const target = storage.data();
@@ -61,7 +61,7 @@ std::string_view ConvertLine(const CharacterMap& map, std::string_view source,
     }
   };
   auto copy = [&](std::size_t from, std::size_t to) {
-    textio::CopyBytes(out, in + from, to - from);
+    textio::CopyWithSlack(out, in + from, to - from);
     out += to - from;
   };
   if (map.highBytesOnly()) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "convert/literal_oracle.h"
+#include "textio/copy_bytes.h"
 
 namespace convert {
 namespace {
@@ -28,10 +29,13 @@ struct Converted {
   std::int64_t lastNonBlank;
 };
 
-// Converts `record` as a line of its own, classified alone.
+// Converts `record` as a line of its own, classified alone and followed by the
+// slack that a read leaves after a line.
 std::string_view Convert(const CharacterMap& map, std::string_view record, std::string& storage) {
+  const std::string line = std::string(record) + std::string(textio::kCopySlack, '\x7f');
   textio::ClassifiedText classes;
-  return ConvertLine(map, record, classes.Classify(record), storage);
+  std::string_view source = std::string_view(line).substr(0, record.size());
+  return ConvertLine(map, source, classes.Classify(source), storage);
 }
 
 Converted Convert(const ReplacementTable& table, const std::string& record) {

@@ -6,9 +6,11 @@
 namespace convert {
 namespace {
 
+// The blanks that fill a piece, and the slack that copies of them may read.
 constexpr std::string_view kBlanks =
+    "                                                                "
     "                                                                ";
-static_assert(kBlanks.size() >= kPieceLead);
+static_assert(kBlanks.size() >= kPieceLead + textio::kCopySlack);
 
 }  // namespace
 
@@ -16,7 +18,7 @@ void WriteConvertedLine(textio::TextIo& io, textio::Connection& output, std::str
                         std::int64_t lineNumber) {
   // A line that is not split is its text, one record.
   if (!IsSplit(text)) {
-    output.WriteRecord({text});
+    output.WriteRecordFollowedBySlack({text});
     return;
   }
   LineSplitter splitter(text);
@@ -28,9 +30,10 @@ void WriteConvertedLine(textio::TextIo& io, textio::Connection& output, std::str
     }
     // Most pieces have no blanks after them; a record of one part is the cheaper write.
     if (piece.blanks == 0) {
-      output.WriteRecord({piece.text});
+      output.WriteRecordFollowedBySlack({piece.text});
     } else {
-      output.WriteRecord({piece.text, kBlanks.substr(0, static_cast<std::size_t>(piece.blanks))});
+      output.WriteRecordFollowedBySlack(
+          {piece.text, kBlanks.substr(0, static_cast<std::size_t>(piece.blanks))});
     }
   }
 }

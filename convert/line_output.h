@@ -9,8 +9,9 @@
 
 namespace convert {
 
-// Writes a converted line, `text` up to its last non-blank character, to `output`
-// as the pieces of LineSplitter, one record each. Before a piece found after the
+// Writes a converted line, `text` up to its last non-blank character and followed
+// by kCopySlack bytes that may be read, to `output` as the pieces of LineSplitter,
+// one record each. Before a piece found after the
 // step budget ran out, three lines on the console ask the user to check line
 // `lineNumber`.
 void WriteConvertedLine(textio::TextIo& io, textio::Connection& output, std::string_view text,

@@ -69,9 +69,10 @@ bool LineSplitter::Next(Piece& piece) {
   }
   // Columns after the text are blanks.
   Column lastInside = std::min(last, lastNonBlank_);
+  // A piece past the text is the empty view at its end.
   piece.text = first <= lastInside ? text_.substr(static_cast<std::size_t>(first - 1),
                                                   static_cast<std::size_t>(lastInside - first + 1))
-                                   : std::string_view();
+                                   : text_.substr(text_.size());
   piece.blanks = last - std::max(lastInside, first - 1);
   piece.warn = warn;
   return true;

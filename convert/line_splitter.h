@@ -22,7 +22,7 @@ inline constexpr Column kStepBudget = 100;
 
 // One output line of a converted line: a run of its text, then blanks.
 struct Piece {
-  std::string_view text;
+  std::string_view text;  // a view of the line's text, at its end when empty
   // The blanks after the text: a last piece is filled with them to kPieceLead
   // columns when it is shorter.
   Column blanks = 0;
@@ -34,7 +34,7 @@ struct Piece {
 // Whether a converted line, `text` up to its last non-blank character, is split:
 // its text reaches kSplitColumn. Any other line is one piece, the text alone.
 inline bool IsSplit(std::string_view text) {
-  return static_cast<Column>(text.size()) >= kSplitColumn;
+  return text.size() >= static_cast<std::size_t>(kSplitColumn);
 }
 
 // The first column of the line's TeX comment: its first '%' that no odd number of

@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string converted[2];
   for (int number = 0; number < 2; ++number) {
     const std::string& record = lines[number];
-    std::string_view text = convert::ConvertLine(map, record, classes.Classify(record), storage);
+    // A line is followed by the slack that a read leaves after it.
+    const std::string line = record + std::string(textio::kCopySlack, '\xff');
+    std::string_view source = std::string_view(line).substr(0, record.size());
+    std::string_view text = convert::ConvertLine(map, source, classes.Classify(source), storage);
     converted[number] = text;
 
     convert::LiteralConversion literal = convert::LiteralConvertLine(table, record);

@@ -31,10 +31,10 @@ class Connection {
 
   // Reads the next line and sets `*line` to its data: the bytes before its first
   // carriage return or line feed; the rest of the line is consumed. The view stays
-  // valid until the next transfer on any connection, or this one's close. When
-  // `marks` is given, it is set to where the line's bytes above 0x7F lie, which
-  // stays valid as long as the view. Returns false at the end of the input.
-  // Failures are reported as `operation`.
+  // valid until the next transfer on any connection, or this one's close, and is
+  // followed by kCopySlack bytes that may be read. When `marks` is given, it is set to where the
+  // line's bytes above 0x7F lie, which stays valid as long as the view. Returns false at the end of
+  // the input. Failures are reported as `operation`.
   bool NextLine(std::string_view* line, LineMarks* marks, const Operation& operation) {
     if (lines_ != nullptr) return lines_->NextLine(line, marks, operation);
     return NextOwnLine(line, marks, operation);
@@ -47,6 +47,16 @@ class Connection {
   void WriteRecord(std::initializer_list<std::string_view> pieces) {
     if (records_ != nullptr) {
       records_->AppendRecord(pieces);
+      return;
+    }
+    WriteOwnRecord(pieces);
+  }
+
+  // Writes one record as WriteRecord does, where each piece is followed by
+  // kCopySlack bytes that may be read.
+  void WriteRecordFollowedBySlack(std::initializer_list<std::string_view> pieces) {
+    if (records_ != nullptr) {
+      records_->AppendRecord<CopyWithSlack>(pieces);
       return;
     }
     WriteOwnRecord(pieces);

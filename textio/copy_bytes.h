@@ -8,6 +8,27 @@
 
 namespace textio {
 
+// The bytes after a text that CopyWithSlack may read, and after its target that it
+// may overwrite. The buffers of the line path keep them: a line that a read hands
+// out, a connection's buffer, a converted line.
+inline constexpr std::size_t kCopySlack = 64;
+
+// Copies `count` bytes from `from` to `to` as CopyBytes does, where both are
+// followed by kCopySlack bytes: up to 64 bytes are moved in four blocks of 16 that
+// no length changes, so that the copy decides nothing.
+inline void CopyWithSlack(char* to, const char* from, std::size_t count) {
+  static_assert(kCopySlack >= 64);
+  if (count > 64) {
+    std::memcpy(to, from, count);
+    return;
+  }
+  for (std::size_t at = 0; at < 64; at += 16) {
+    char block[16];
+    std::memcpy(block, from + at, 16);
+    std::memcpy(to + at, block, 16);
+  }
+}
+
 // Copies `count` bytes from `from` to `to`, which do not overlap. The runs of the
 // line path are mostly short, where a library call costs more than the copy: up
 // to 64 bytes are moved in two or four blocks of 16, 8 or 4 bytes, the last of

@@ -67,7 +67,7 @@ bool LineReader::EndsInput(const char* start, std::size_t size) {
 
 bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, std::string_view* line,
                                        LineMarks* marks, const Operation& operation) {
-  spill_.clear();
+  spillLength_ = 0;
   spillClasses_.Clear();
   bool dataEnded = false;
   LineTail tail;               // the line so far
@@ -83,7 +83,9 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, std::string_view* li
     std::size_t segment = lineFeed - readPosition_;
     if (!dataEnded) {
       try {
-        spill_.append(start, dataEnd - readPosition_);
+        spill_.replace(spillLength_, std::string::npos, start, dataEnd - readPosition_);
+        spillLength_ = spill_.size();
+        spill_.append(kCopySlack, '\0');
         if (marks != nullptr) {
           spillClasses_.Append(HighByteMasks(), readPosition_, dataEnd - readPosition_);
         }
@@ -114,7 +116,7 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, std::string_view* li
       // The text ends before a run of padding that reaches the end, and its last
       // line reads as if its line feed followed.
       if (!hasText || (ctrlZEndsInput_ && textTail.EndsInput())) return false;
-      if (spill_.size() > textEnd) spill_.resize(textEnd);
+      if (spillLength_ > textEnd) spillLength_ = textEnd;
       return HandOutSpill(line, marks);
     }
     lineFeed = TakeLineEnds(&dataEnd);
@@ -123,7 +125,7 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, std::string_view* li
 
 bool LineReader::HandOutSpill(std::string_view* line, LineMarks* marks) {
   if (marks != nullptr) *marks = spillClasses_.marks();
-  *line = spill_;
+  *line = std::string_view(spill_.data(), spillLength_);
   return true;
 }
 

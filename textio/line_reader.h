@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "textio/byte_classes.h"
+#include "textio/copy_bytes.h"
 #include "textio/failure.h"
 #include "textio/platform.h"
 
@@ -100,9 +101,12 @@ class LineReader {
   // The masks of the buffer's bytes: its line ends (line feeds and carriage
   // returns) and its bytes above 0x7F, BlockCount(size_) of each.
   std::unique_ptr<std::uint64_t[]> masks_;
-  MarkCursor lineEnds_;          // the line ends of the buffer that no line has taken yet
-  std::string spill_;            // the data of a line that crosses a refill
-  ClassifiedText spillClasses_;  // of spill_, when a reader asks for them
+  MarkCursor lineEnds_;  // the line ends of the buffer that no line has taken yet
+  // The data of a line that crosses a refill, spillLength_ bytes, and then
+  // kCopySlack bytes.
+  std::string spill_;
+  std::size_t spillLength_ = 0;
+  ClassifiedText spillClasses_;  // of the line in spill_, when a reader asks for them
 };
 
 }  // namespace textio

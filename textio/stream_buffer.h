@@ -18,7 +18,8 @@ namespace textio {
 // platform in one transfer of the whole buffer once it is full and more bytes
 // follow, and at a flush; a LineReader borrows it for reading, and its owner
 // makes the reader forget what it read before writing. A few lead bytes can go
-// ahead of the next transfer, in the same write.
+// ahead of the next transfer, in the same write. kCopySlack bytes follow the
+// buffer, for the copies in and out of it.
 class StreamBuffer {
  public:
   // The most lead bytes a transfer takes.
@@ -30,7 +31,7 @@ class StreamBuffer {
   StreamBuffer(Platform& platform, Handle output, std::size_t size, std::string_view name)
       : platform_(platform),
         output_(output),
-        storage_(new char[kLeadRoom + size]),
+        storage_(new char[kLeadRoom + size + kCopySlack]()),
         data_(storage_.get() + kLeadRoom),
         size_(size),
         name_(name) {}
@@ -50,7 +51,9 @@ class StreamBuffer {
     AppendAcrossHandOvers(bytes);
   }
 
-  // Appends `pieces`, then a carriage return and a line feed.
+  // Appends `pieces`, then a carriage return and a line feed. With CopyWithSlack as
+  // `copy`, each piece must be followed by kCopySlack bytes.
+  template <void (*copy)(char*, const char*, std::size_t) = CopyBytes>
   void AppendRecord(std::initializer_list<std::string_view> pieces) {
     std::size_t total = 2;
     for (std::string_view piece : pieces) total += piece.size();
@@ -60,7 +63,7 @@ class StreamBuffer {
     }
     char* out = data_ + pendingCount_;
     for (std::string_view piece : pieces) {
-      CopyBytes(out, piece.data(), piece.size());
+      copy(out, piece.data(), piece.size());
       out += piece.size();
     }
     out[0] = '\r';
