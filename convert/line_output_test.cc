@@ -6,6 +6,7 @@
 #include <string>
 
 #include "convert/program_channels.h"
+#include "textio/copy_bytes.h"
 #include "textio/fake_platform.h"
 
 namespace convert {
@@ -17,11 +18,13 @@ struct Written {
 };
 
 Written Write(const std::string& text, std::int64_t lineNumber) {
+  // A converted line is followed by the slack of its storage.
+  const std::string stored = text + std::string(textio::kCopySlack, '#');
   textio::FakePlatform platform;
   EXPECT_EQ(0, textio::RunOn(platform, [&](textio::TextIo& io) {
               io.Open(kOutputChannel, "out.txc");
-              WriteConvertedLine(io, io.Connected(kOutputChannel, textio::Direction::kWrite), text,
-                                 lineNumber);
+              WriteConvertedLine(io, io.Connected(kOutputChannel, textio::Direction::kWrite),
+                                 std::string_view(stored).substr(0, text.size()), lineNumber);
               io.Close(kOutputChannel);
             }));
   return {platform.files["out.txc"].data, platform.output};
