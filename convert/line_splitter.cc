@@ -2,6 +2,9 @@
 #include "convert/line_splitter.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace convert {
 namespace {
@@ -14,9 +17,23 @@ bool IsBlankColumn(std::string_view text, Column column) {
 }
 
 // The first blank column at or after `column`; columns after the text are blank.
-// The blank is mostly a word away: looked for a byte at a time.
+// The blank is mostly a word away: looked for eight bytes at a time, where the
+// first byte of a word is its low byte, and then a byte at a time.
 Column NextBlank(std::string_view text, Column column) {
   auto length = static_cast<Column>(text.size());
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kBlanks = kOnes * static_cast<std::uint8_t>(kBlank);
+    constexpr std::uint64_t kHighBits = kOnes * 0x80;
+    for (; column + 7 <= length; column += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + column - 1, sizeof word);
+      // The blanks become zero bytes; the lowest flag marks the first of them.
+      std::uint64_t zeroes = word ^ kBlanks;
+      std::uint64_t flags = (zeroes - kOnes) & ~zeroes & kHighBits;
+      if (flags != 0) return column + std::countr_zero(flags) / 8;
+    }
+  }
   while (column <= length && text[static_cast<std::size_t>(column - 1)] != kBlank) ++column;
   return column;
 }
