@@ -45,21 +45,13 @@ class Connection {
 
   // Writes one record, the pieces joined.
   void WriteRecord(std::initializer_list<std::string_view> pieces) {
-    if (records_ != nullptr) {
-      records_->AppendRecord(pieces);
-      return;
-    }
-    WriteOwnRecord(pieces);
+    WriteRecordBy<CopyBytes>(pieces);
   }
 
   // Writes one record as WriteRecord does, where each piece is followed by
   // kCopySlack bytes that may be read.
   void WriteRecordFollowedBySlack(std::initializer_list<std::string_view> pieces) {
-    if (records_ != nullptr) {
-      records_->AppendRecord<CopyWithSlack>(pieces);
-      return;
-    }
-    WriteOwnRecord(pieces);
+    WriteRecordBy<CopyWithSlack>(pieces);
   }
 
   // Hands over what is still pending and closes what the connection opened.
@@ -79,6 +71,16 @@ class Connection {
   virtual bool NextOwnLine(std::string_view* line, LineMarks* marks,
                            const Operation& operation) = 0;
   virtual void WriteOwnRecord(std::initializer_list<std::string_view> pieces) = 0;
+
+  // Writes a record into the lent buffer with `copy`, or the connection's own way.
+  template <void (*copy)(char*, const char*, std::size_t)>
+  void WriteRecordBy(std::initializer_list<std::string_view> pieces) {
+    if (records_ != nullptr) {
+      records_->AppendRecord<copy>(pieces);
+      return;
+    }
+    WriteOwnRecord(pieces);
+  }
 
   ReportName name_;
   LineReader* lines_ = nullptr;
