@@ -8,6 +8,8 @@ namespace {
 
 // Each configured byte is followed by two columns that are not looked at.
 constexpr std::size_t kColumnStep = 1 + 2;
+// The columns of the record that hold the configured bytes, from the first to the last.
+constexpr std::size_t kRecordLength = (kEntryCount - 1) * kColumnStep + 1;
 
 }  // namespace
 
@@ -22,9 +24,8 @@ std::array<char, kEntryCount> ConfiguredBytes(std::string_view record) {
 
 void LoadConfiguration(textio::TextIo& io, ReplacementTable& table) {
   io.Open(kConfigurationChannel, kConfigurationName);
-  std::string_view record;
-  io.ReadLine(kConfigurationChannel, &record);
-  std::array<char, kEntryCount> bytes = ConfiguredBytes(record);
+  std::array<char, kEntryCount> bytes =
+      ConfiguredBytes(io.ReadField(kConfigurationChannel, kRecordLength));
   for (int number = 1; number <= kEntryCount; ++number) {
     textio::Assign(table.entry(number).configured.All(),
                    {std::string_view(&bytes[static_cast<std::size_t>(number - 1)], 1)});

@@ -3,11 +3,11 @@
 #define TEXCHANGE_CONVERT_CONVERT_LINE_H_
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "convert/replacement_table.h"
-#include "textio/byte_classes.h"
+#include "textio/line.h"
+#include "textio/slack_text.h"
+#include "textio/text_builder.h"
 
 namespace convert {
 
@@ -17,13 +17,10 @@ inline constexpr std::int64_t kSourceLength = 256;
 
 // Converts every position of the line `source`, and of the blanks that pad it to
 // kSourceLength positions: a configured byte becomes its five-character sequence,
-// any other byte is copied. `marks` tells where the line's bytes above 0x7F lie;
-// kCopySlack bytes that may be read follow `source`, as they follow every line a
-// read hands out. Returns the converted text up to its last non-blank character,
-// built in `storage`, which grows to the longest line's need and is reused; it
-// stays valid until the next conversion, and kCopySlack bytes follow it.
-std::string_view ConvertLine(const CharacterMap& map, std::string_view source,
-                             textio::LineMarks marks, std::string& storage);
+// any other byte is copied. Returns the converted text up to its last non-blank
+// character, built in `converted`; it stays valid until the next conversion.
+textio::SlackText ConvertLine(const CharacterMap& map, const textio::Line& source,
+                              textio::TextBuilder& converted);
 
 }  // namespace convert
 

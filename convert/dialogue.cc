@@ -2,7 +2,6 @@
 #include "convert/dialogue.h"
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "convert/configuration.h"
@@ -11,6 +10,8 @@
 #include "convert/program_channels.h"
 #include "convert/replacement_table.h"
 #include "textio/fixed_text.h"
+#include "textio/line.h"
+#include "textio/text_builder.h"
 
 namespace convert {
 namespace {
@@ -53,31 +54,27 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
 
   FixedText inputName(kNameFieldLength);
   FixedText outputName(kNameFieldLength);
-  std::string convertedLine;
+  textio::Line sourceLine;
+  textio::TextBuilder convertedLine;
   for (char answer = 'y'; answer == 'Y' || answer == 'y';) {
     io.Write(textio::kConsoleOutputChannel, {"Please input Name of Input--File (without .tex)"});
-    std::string_view typed;
-    io.ReadLine(textio::kConsoleInputChannel, &typed);
-    FormFileNames(typed, inputName, outputName);
+    FormFileNames(io.ReadField(textio::kConsoleInputChannel, static_cast<std::size_t>(kNameFieldLength)), inputName,
+                  outputName);
     io.Write(textio::kConsoleOutputChannel, {"Output is ", outputName.view()});
     io.Open(kInputChannel, inputName.view());
     io.Open(kOutputChannel, outputName.view());
 
-    textio::Connection& input = io.Connected(kInputChannel, textio::Direction::kRead);
-    textio::Connection& output = io.Connected(kOutputChannel, textio::Direction::kWrite);
+    textio::LineInput input = io.Lines(kInputChannel);
+    textio::RecordOutput output = io.Records(kOutputChannel);
     std::int64_t lineNumber = 0;
-    std::string_view sourceLine;
-    textio::LineMarks marks;
-    while (textio::TextIo::ReadLine(input, &sourceLine, &marks, true)) {
+    while (input.Next(&sourceLine)) {
       ++lineNumber;
-      WriteConvertedLine(io, output, ConvertLine(map, sourceLine, marks, convertedLine),
-                         lineNumber);
+      WriteConvertedLine(io, output, ConvertLine(map, sourceLine, convertedLine), lineNumber);
     }
     io.Close(kOutputChannel);
     io.Close(kInputChannel);
     io.Write(kDefaultConsole, {"Once more(Y,N)?"});
-    io.ReadLine(kDefaultConsole, &typed);
-    answer = Answer(typed);
+    answer = Answer(io.ReadField(kDefaultConsole, static_cast<std::size_t>(kAnswerFieldLength)));
   }
 }
 

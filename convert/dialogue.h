@@ -12,6 +12,8 @@ namespace convert {
 
 // The fields that hold the names of a pass's input and output files.
 inline constexpr std::int64_t kNameFieldLength = 256;
+// The field that holds the answer to "Once more(Y,N)?".
+inline constexpr std::int64_t kAnswerFieldLength = 1;
 
 // Sets `inputName` and `outputName`, fields of kNameFieldLength characters, from
 // the line typed at the name prompt: its first kNameFieldLength characters up to

@@ -3,18 +3,17 @@
 #define TEXCHANGE_CONVERT_LINE_OUTPUT_H_
 
 #include <cstdint>
-#include <string_view>
 
+#include "textio/slack_text.h"
 #include "textio/text_io.h"
 
 namespace convert {
 
-// Writes a converted line, `text` up to its last non-blank character and followed
-// by kCopySlack bytes that may be read, to `output` as the pieces of LineSplitter,
-// one record each. Before a piece found after the
+// Writes a converted line, `text` up to its last non-blank character, to `output`
+// as the pieces of LineSplitter, one record each. Before a piece found after the
 // step budget ran out, three lines on the console ask the user to check line
 // `lineNumber`.
-void WriteConvertedLine(textio::TextIo& io, textio::Connection& output, std::string_view text,
+void WriteConvertedLine(textio::TextIo& io, textio::RecordOutput& output, textio::SlackText text,
                         std::int64_t lineNumber);
 
 }  // namespace convert

@@ -2,40 +2,16 @@
 #include "convert/line_splitter.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
+
+#include "convert/blank_search.h"
+#include "textio/fixed_text.h"
 
 namespace convert {
 namespace {
 
-constexpr char kBlank = ' ';
-
 bool IsBlankColumn(std::string_view text, Column column) {
   return column < 1 || column > static_cast<Column>(text.size()) ||
-         text[static_cast<std::size_t>(column - 1)] == kBlank;
-}
-
-// The first blank column at or after `column`; columns after the text are blank.
-// The blank is mostly a word away: looked for eight bytes at a time, where the
-// first byte of a word is its low byte, and then a byte at a time.
-Column NextBlank(std::string_view text, Column column) {
-  auto length = static_cast<Column>(text.size());
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kBlanks = kOnes * static_cast<std::uint8_t>(kBlank);
-    constexpr std::uint64_t kHighBits = kOnes * 0x80;
-    for (; column + 7 <= length; column += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + column - 1, sizeof word);
-      // The blanks become zero bytes; the lowest flag marks the first of them.
-      std::uint64_t zeroes = word ^ kBlanks;
-      std::uint64_t flags = (zeroes - kOnes) & ~zeroes & kHighBits;
-      if (flags != 0) return column + std::countr_zero(flags) / 8;
-    }
-  }
-  while (column <= length && text[static_cast<std::size_t>(column - 1)] != kBlank) ++column;
-  return column;
+         text[static_cast<std::size_t>(column - 1)] == textio::kBlank;
 }
 
 }  // namespace
@@ -49,18 +25,8 @@ Column CommentColumn(std::string_view text) {
   return 0;
 }
 
-LineSplitter::LineSplitter(std::string_view text)
-    : text_(text), lastNonBlank_(static_cast<Column>(text.size())) {
-  if (IsSplit(text)) comment_ = CommentColumn(text);
-}
-
 bool LineSplitter::Next(Piece& piece) {
   if (done_) return false;
-  if (!IsSplit(text_)) {
-    piece = {text_, 0, false};
-    done_ = true;
-    return true;
-  }
   // Forward from the anchor to a blank; from kBackwardColumn on, back from there
   // to the blank before it, as far as the line's step budget allows.
   Column breakPos = NextBlank(text_, anchor_);

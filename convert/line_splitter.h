@@ -31,27 +31,21 @@ struct Piece {
   bool warn = false;
 };
 
-// Whether a converted line, `text` up to its last non-blank character, is split:
-// its text reaches kSplitColumn. Any other line is one piece, the text alone.
-inline bool IsSplit(std::string_view text) {
-  return text.size() >= static_cast<std::size_t>(kSplitColumn);
-}
-
 // The first column of the line's TeX comment: its first '%' that no odd number of
 // backslashes escapes. 0 when the line has none.
 Column CommentColumn(std::string_view text);
 
-// Splits one converted line into the pieces that are written for it, in order.
-// A line that IsSplit does not split is one piece, without trailing blanks; a
-// longer one is broken at blanks near column kSplitColumn of each piece, but
+// Splits one converted line, `text` up to its last non-blank character, whose
+// text reaches kSplitColumn (IsSplit), into the pieces that are written for it,
+// in order. It is broken at blanks near column kSplitColumn of each piece, but
 // never inside its comment, and its last piece is filled with blanks to
 // kSplitColumn - 1 columns when it is shorter. Joined, the pieces give back the
 // text followed by blanks.
 class LineSplitter {
  public:
-  // `text` is the converted line up to its last non-blank character; it must
-  // outlive the splitter.
-  explicit LineSplitter(std::string_view text);
+  // `text` must outlive the splitter.
+  explicit LineSplitter(std::string_view text)
+      : text_(text), lastNonBlank_(static_cast<Column>(text.size())), comment_(CommentColumn(text)) {}
 
   // Sets `piece` to the next piece; false when every piece has been given.
   bool Next(Piece& piece);
@@ -59,11 +53,30 @@ class LineSplitter {
  private:
   std::string_view text_;
   Column lastNonBlank_;
-  Column comment_ = 0;
+  Column comment_;
   Column anchor_ = kSplitColumn;  // where the next forward search starts
   Column stepCount_ = 0;          // backward steps taken in this line
   bool done_ = false;
 };
+
+// Whether a converted line, `text` up to its last non-blank character, is split:
+// its text reaches kSplitColumn.
+inline bool IsSplit(std::string_view text) {
+  return text.size() >= static_cast<std::size_t>(kSplitColumn);
+}
+
+// Calls `visit` with each piece of a converted line, `text` up to its last
+// non-blank character, in order: a line that is not split is one piece, its text
+// alone; any other gives the pieces of LineSplitter.
+template <typename Visit>
+void SplitLine(std::string_view text, Visit&& visit) {
+  if (!IsSplit(text)) {
+    visit(Piece{text, 0, false});
+    return;
+  }
+  LineSplitter splitter(text);
+  for (Piece piece; splitter.Next(piece);) visit(piece);
+}
 
 }  // namespace convert
 

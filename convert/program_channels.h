@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "textio/channels.h"
-
 namespace convert {
 
 // The channels the program opens; the console channels are the I/O layer's.

@@ -11,6 +11,7 @@
 #include "textio/fixed_text.h"
 #include "textio/formatting.h"
 #include "textio/in_place_text.h"
+#include "textio/transfer.h"
 
 namespace textio {
 namespace {
@@ -129,11 +130,11 @@ ReportName ChannelTable::NameForBlankField(std::int16_t channel) {
   const auto prompt = BlankNamePrompt(consoleOutput_->lineOpen(), channel);
   for (;;) {
     HandOver(platform_, platform_.StandardOutput(), prompt.view(), opening);
-    std::string_view line;
-    if (!consoleInput_->NextLineKeepingTheLineOpen(&line, nullptr, opening)) {
+    Line line;
+    if (!consoleInput_->NextLineKeepingTheLineOpen(&line, kPromptNameLength, opening)) {
       opening.Fail(FailureCause::kEndOfFile);
     }
-    ReportName name(TrimBlanks(line.substr(0, kPromptNameLength)));
+    ReportName name(TrimBlanks(line.view()));
     if (!name.view().empty()) return name;
   }
 }

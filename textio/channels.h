@@ -8,36 +8,15 @@
 #include <memory>
 #include <string_view>
 
+#include "textio/channel.h"
 #include "textio/connection.h"
 #include "textio/device_names.h"
 #include "textio/device_stream.h"
+#include "textio/failure.h"
 #include "textio/platform.h"
 
 namespace textio {
 
-// A channel number, or the default console channel, which is no number.
-class Channel {
- public:
-  constexpr Channel(std::int16_t number) : number_(number), isDefault_(false) {}
-  static constexpr Channel DefaultConsole() { return Channel(); }
-
-  constexpr bool isDefault() const { return isDefault_; }
-  constexpr std::int16_t number() const { return number_; }
-
- private:
-  constexpr Channel() : number_(0), isDefault_(true) {}
-  std::int16_t number_;
-  bool isDefault_;
-};
-
-inline constexpr Channel kDefaultConsole = Channel::DefaultConsole();
-// Channels that are never opened: reads on the first and writes on the second reach
-// the console, as on the default console channel.
-inline constexpr std::int16_t kConsoleInputChannel = 5;
-inline constexpr std::int16_t kConsoleOutputChannel = 6;
-
-inline constexpr std::size_t kFileBufferSize = 1024;
-inline constexpr std::size_t kDeviceBufferSize = 132;
 inline constexpr int kChannelTableSize = 20;
 // An open uses at most this many characters of the name field it is given.
 inline constexpr std::size_t kPreparedNameLength = kLongestName;

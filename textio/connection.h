@@ -2,26 +2,29 @@
 #ifndef TEXCHANGE_TEXTIO_CONNECTION_H_
 #define TEXCHANGE_TEXTIO_CONNECTION_H_
 
-#include <initializer_list>
+#include <cstddef>
 #include <string_view>
 
-#include "textio/byte_classes.h"
 #include "textio/failure.h"
+#include "textio/line.h"
 #include "textio/line_reader.h"
 #include "textio/platform.h"
+#include "textio/slack_text.h"
 #include "textio/stream_buffer.h"
+#include "textio/transfer.h"
 
 namespace textio {
 
-inline constexpr std::string_view kLineEnd = "\r\n";
-
-// A connected file or device: it reads lines, writes records and is closed once.
-// Every failure it meets is thrown with the operation that met it. A connection
-// whose lines come straight from a LineReader, or whose records go straight into
-// a StreamBuffer, lends them here, so that the line path runs in line.
+// A connected file or device: it reads lines and writes records through its one
+// buffer, and is closed once. Every failure it meets is thrown with the operation
+// that met it.
+//
+// Lines are read from the buffer, or one typed line at a time from a terminal.
+// Records go straight into the buffer once the connection sends them there;
+// until then each goes its connection's own way: a device's control character,
+// an existing file's cut before its first record.
 class Connection {
  public:
-  explicit Connection(std::string_view name) : name_(name) {}
   virtual ~Connection() = default;
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -29,30 +32,44 @@ class Connection {
   // The name that the reports of its transfers show.
   std::string_view name() const { return name_.view(); }
 
-  // Reads the next line and sets `*line` to its data: the bytes before its first
-  // carriage return or line feed; the rest of the line is consumed. The view stays
-  // valid until the next transfer on any connection, or this one's close, and is
-  // followed by kCopySlack bytes that may be read. When `marks` is given, it is set to where the
-  // line's bytes above 0x7F lie, which stays valid as long as the view. Returns false at the end of
-  // the input. Failures are reported as `operation`.
-  bool NextLine(std::string_view* line, LineMarks* marks, const Operation& operation) {
-    if (lines_ != nullptr) return lines_->NextLine(line, marks, operation);
-    return NextOwnLine(line, marks, operation);
-  }
-  bool NextLine(std::string_view* line, LineMarks* marks = nullptr) {
-    return NextLine(line, marks, {OperationKind::kRead, name()});
+  // Reads the next line and sets `*line` to at most the first `keep` bytes of its
+  // data, the bytes before its first carriage return or line feed; the rest of the
+  // line is consumed. The line stays valid until the next transfer on any
+  // connection, or this one's close. Returns false at the end of the input.
+  bool NextLine(Line* line, std::size_t keep) {
+    const Operation reading{OperationKind::kRead, name()};
+    // On a shared console this ends the prompt's line, so the user types below it.
+    if (typed_) EndLine(reading);
+    return NextLineKeepingTheLineOpen(line, keep, reading);
   }
 
-  // Writes one record, the pieces joined.
-  void WriteRecord(std::initializer_list<std::string_view> pieces) {
-    WriteRecordBy<CopyBytes>(pieces);
+  // Reads a line as NextLine does, but leaves the line end that the last record
+  // waits for to the next record; failures are reported as `operation`.
+  bool NextLineKeepingTheLineOpen(Line* line, std::size_t keep, const Operation& operation) {
+    if (typed_) return reader_.NextTypedLine(line, keep, operation);
+    return reader_.NextLine(line, keep, operation);
   }
 
-  // Writes one record as WriteRecord does, where each piece is followed by
-  // kCopySlack bytes that may be read.
-  void WriteRecordFollowedBySlack(std::initializer_list<std::string_view> pieces) {
-    WriteRecordBy<CopyWithSlack>(pieces);
+  // Writes one record: `text` (a SlackText, or any view), then `blanks` blanks.
+  template <typename Text>
+  void WriteRecord(Text text, std::size_t blanks = 0) {
+    if (direct_) {
+      buffer_.AppendRecord(text, blanks);
+      return;
+    }
+    WriteOwnRecord(ViewOf(text), blanks);
   }
+
+  // Writes the line end that the last record shown still waits for, if any.
+  void EndLine(const Operation& operation) {
+    if (!lineOpen_) return;
+    lineOpen_ = false;
+    buffer_.Lead(kLineEnd);
+    buffer_.Flush(operation);
+  }
+
+  // Whether the last record shown still waits for its line end.
+  bool lineOpen() const { return lineOpen_; }
 
   // Hands over what is still pending and closes what the connection opened.
   virtual void Close() = 0;
@@ -61,34 +78,42 @@ class Connection {
   virtual const FileIdentity* file() const { return nullptr; }
 
  protected:
-  // From now on, lines are read from `lines` and records appended to `records`;
-  // either may be null, and then the connection's own read or write is used.
-  void ReadFrom(LineReader* lines) { lines_ = lines; }
-  void WriteTo(StreamBuffer* records) { records_ = records; }
+  // Reads come from `read` and writes go to `write` through a buffer of
+  // `bufferSize` bytes. `typed`: each read takes one line typed at a terminal.
+  // `ctrlZEndsInput`: a line ending in 0x1A is the end of the input.
+  Connection(Platform& platform, std::string_view name, Handle read, Handle write,
+             std::size_t bufferSize, bool typed, bool ctrlZEndsInput)
+      : name_(name),
+        buffer_(platform, write, bufferSize, name_.view()),
+        reader_(platform, read, buffer_.memory(), ctrlZEndsInput),
+        typed_(typed) {}
 
- private:
-  // The read and the write of a connection that has lent no reader or buffer.
-  virtual bool NextOwnLine(std::string_view* line, LineMarks* marks,
-                           const Operation& operation) = 0;
-  virtual void WriteOwnRecord(std::initializer_list<std::string_view> pieces) = 0;
-
-  // Writes a record into the lent buffer with `copy`, or the connection's own way.
-  template <void (*copy)(char*, const char*, std::size_t)>
-  void WriteRecordBy(std::initializer_list<std::string_view> pieces) {
-    if (records_ != nullptr) {
-      records_->AppendRecord<copy>(pieces);
-      return;
-    }
-    WriteOwnRecord(pieces);
+  // From now on, records go straight into the buffer.
+  void SendRecordsToBuffer() { direct_ = true; }
+  // The last record shown waits for its line end.
+  void OpenLine() { lineOpen_ = true; }
+  // Makes `bytes` go ahead of the next hand-over in place of the line end that the
+  // last record shown waits for.
+  void CloseLineWith(std::string_view bytes) {
+    lineOpen_ = false;
+    buffer_.Lead(bytes);
   }
 
-  ReportName name_;
-  LineReader* lines_ = nullptr;
-  StreamBuffer* records_ = nullptr;
-};
+  StreamBuffer& buffer() { return buffer_; }
+  LineReader& reader() { return reader_; }
 
-// Writes `data` to `handle` completely, or fails as `operation`.
-void HandOver(Platform& platform, Handle handle, std::string_view data, const Operation& operation);
+ private:
+  // Writes a record the connection's own way, while its records do not go
+  // straight into the buffer.
+  virtual void WriteOwnRecord(std::string_view text, std::size_t blanks) = 0;
+
+  ReportName name_;
+  StreamBuffer buffer_;
+  LineReader reader_;
+  bool typed_;
+  bool direct_ = false;
+  bool lineOpen_ = false;
+};
 
 }  // namespace textio
 

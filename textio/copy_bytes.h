@@ -8,24 +8,28 @@
 
 namespace textio {
 
-// The bytes after a text that CopyWithSlack may read, and after its target that it
-// may overwrite. The buffers of the line path keep them: a line that a read hands
-// out, a connection's buffer, a converted line.
-inline constexpr std::size_t kCopySlack = 64;
+// The short copy moves a text of up to kShortCopyLength bytes as kShortCopyBlocks
+// fixed blocks, whatever its length, so that it decides nothing.
+inline constexpr std::size_t kShortCopyBlock = 16;
+inline constexpr std::size_t kShortCopyBlocks = 4;
+inline constexpr std::size_t kShortCopyLength = kShortCopyBlocks * kShortCopyBlock;
 
-// Copies `count` bytes from `from` to `to` as CopyBytes does, where both are
-// followed by kCopySlack bytes: up to 64 bytes are moved in four blocks of 16 that
-// no length changes, so that the copy decides nothing.
+// The bytes after a text that the short copy may read, and after its target that
+// it may overwrite: all of its blocks past a text of no bytes. SlackText is the
+// text that keeps them.
+inline constexpr std::size_t kCopySlack = kShortCopyLength;
+
+// Copies `count` bytes from `from` to `to`, where both are followed by kCopySlack
+// bytes: the short copy, or the library's for a longer text.
 inline void CopyWithSlack(char* to, const char* from, std::size_t count) {
-  static_assert(kCopySlack >= 64);
-  if (count > 64) {
+  if (count > kShortCopyLength) {
     std::memcpy(to, from, count);
     return;
   }
-  for (std::size_t at = 0; at < 64; at += 16) {
-    char block[16];
-    std::memcpy(block, from + at, 16);
-    std::memcpy(to + at, block, 16);
+  for (std::size_t at = 0; at < kShortCopyLength; at += kShortCopyBlock) {
+    char block[kShortCopyBlock];
+    std::memcpy(block, from + at, kShortCopyBlock);
+    std::memcpy(to + at, block, kShortCopyBlock);
   }
 }
 

@@ -3,14 +3,11 @@
 #define TEXCHANGE_TEXTIO_DEVICE_STREAM_H_
 
 #include <cstddef>
-#include <initializer_list>
 #include <string_view>
 
 #include "textio/connection.h"
-#include "textio/line_reader.h"
 #include "textio/owned_handle.h"
 #include "textio/platform.h"
-#include "textio/stream_buffer.h"
 
 namespace textio {
 
@@ -36,35 +33,10 @@ class DeviceStream : public Connection {
 
   void Close() override;
 
-  // Writes the line end that the last record still waits for, if any.
-  void EndLine(const Operation& operation);
-
-  // Whether the last record shown still waits for its line end.
-  bool lineOpen() const { return lineOpen_; }
-
-  // Reads a line as NextLine does, but leaves the line end that the last record
-  // waits for to the next record.
-  bool NextLineKeepingTheLineOpen(std::string_view* line, LineMarks* marks,
-                                  const Operation& operation) {
-    if (terminal_) return reader_.NextTypedLine(line, marks, operation);
-    return reader_.NextLine(line, marks, operation);
-  }
-
  private:
-  // Lines typed at a terminal; other devices read from the reader straight.
-  bool NextOwnLine(std::string_view* line, LineMarks* marks, const Operation& operation) override {
-    // On a shared connection this ends the prompt's line, so the user types below it.
-    EndLine(operation);
-    return reader_.NextTypedLine(line, marks, operation);
-  }
-  void WriteOwnRecord(std::initializer_list<std::string_view> pieces) override;
+  void WriteOwnRecord(std::string_view text, std::size_t blanks) override;
 
-  Platform& platform_;
-  Handles handles_;
-  StreamBuffer buffer_;
-  LineReader reader_;
-  bool terminal_;
-  bool lineOpen_ = false;
+  OwnedHandle owned_;
 };
 
 }  // namespace textio

@@ -1,36 +1,35 @@
 // SPDX-License-Identifier: MIT
 #include "textio/file_stream.h"
 
+#include <utility>
+
 #include "textio/transfer.h"
 
 namespace textio {
 
 FileStream::FileStream(Platform& platform, std::string_view name, OwnedHandle handle, bool created,
                        std::optional<FileIdentity> file, std::size_t bufferSize)
-    : Connection(name),
+    : Connection(platform, name, handle.get(), handle.get(), bufferSize, false, false),
       platform_(platform),
       handle_(std::move(handle)),
-      file_(file),
-      buffer_(platform, handle_.get(), bufferSize, this->name()),
-      reader_(platform, handle_.get(), buffer_.data(), bufferSize, false) {
-  ReadFrom(&reader_);
+      file_(file) {
   // A file the open created has nothing to cut.
-  if (created) WriteTo(&buffer_);
+  if (created) SendRecordsToBuffer();
 }
 
-void FileStream::WriteOwnRecord(std::initializer_list<std::string_view> pieces) {
-  std::int64_t position = reader_.consumed();
-  reader_.Discard();
+void FileStream::WriteOwnRecord(std::string_view text, std::size_t blanks) {
+  std::int64_t position = reader().consumed();
+  reader().Discard();
   if (CutAt(platform_, handle_.get(), position) != 0) {
     Operation{OperationKind::kWrite, name()}.Fail(FailureCause::kWriteRefused);
   }
-  WriteTo(&buffer_);
-  buffer_.AppendRecord(pieces);
+  SendRecordsToBuffer();
+  buffer().AppendRecord(text, blanks);
 }
 
 void FileStream::Close() {
   const Operation closing{OperationKind::kClose, name()};
-  buffer_.Flush(closing);
+  buffer().Flush(closing);
   PlatformError error = handle_.Close();
   if (error != 0) closing.Fail(WriteFailureCause(error));
 }

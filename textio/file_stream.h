@@ -3,15 +3,12 @@
 #define TEXCHANGE_TEXTIO_FILE_STREAM_H_
 
 #include <cstddef>
-#include <initializer_list>
 #include <optional>
 #include <string_view>
 
 #include "textio/connection.h"
-#include "textio/line_reader.h"
 #include "textio/owned_handle.h"
 #include "textio/platform.h"
-#include "textio/stream_buffer.h"
 
 namespace textio {
 
@@ -30,19 +27,13 @@ class FileStream : public Connection {
   const FileIdentity* file() const override { return file_ ? &*file_ : nullptr; }
 
  private:
-  // Lines always come from the reader.
-  bool NextOwnLine(std::string_view* line, LineMarks* marks, const Operation& operation) override {
-    return reader_.NextLine(line, marks, operation);
-  }
   // The first record of a file that existed: it cuts the file first, and the
   // records after it go straight into the buffer.
-  void WriteOwnRecord(std::initializer_list<std::string_view> pieces) override;
+  void WriteOwnRecord(std::string_view text, std::size_t blanks) override;
 
   Platform& platform_;
   OwnedHandle handle_;
   std::optional<FileIdentity> file_;
-  StreamBuffer buffer_;
-  LineReader reader_;
 };
 
 }  // namespace textio

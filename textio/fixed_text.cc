@@ -8,15 +8,17 @@
 
 namespace textio {
 
-void FixedText::OutsideField(std::int64_t i, std::int64_t j) const {
-  std::fprintf(stderr, "texchange: substring (%lld:%lld) lies outside a field of %lld characters\n",
-               static_cast<long long>(i), static_cast<long long>(j),
-               static_cast<long long>(length()));
+void FixedText::OutsideField(std::int64_t i) const {
+  std::fprintf(stderr, "texchange: position %lld lies outside a field of %lld characters\n",
+               static_cast<long long>(i), static_cast<long long>(length()));
   std::abort();
 }
 
 FixedText::FixedText(std::int64_t length) {
-  if (length < 1) OutsideField(1, length);
+  if (length < 1) {
+    std::fprintf(stderr, "texchange: a field of %lld characters\n", static_cast<long long>(length));
+    std::abort();
+  }
   storage_.assign(static_cast<std::size_t>(length), kBlank);
 }
 
@@ -31,10 +33,6 @@ void Assign(TextRef destination, std::initializer_list<std::string_view> pieces)
     if (room == 0) return;
   }
   std::memset(at, kBlank, room);
-}
-
-void BlankFill(TextRef destination) {
-  std::memset(destination.data(), kBlank, static_cast<std::size_t>(destination.length()));
 }
 
 bool Equal(std::string_view a, std::string_view b) {

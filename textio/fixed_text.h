@@ -28,9 +28,9 @@ class TextRef {
 // A text field that always holds exactly length() bytes; positions count from 1.
 // Any byte is an ordinary character; only 0x20 is a blank.
 //
-// Naming positions outside the field (Sub, View, At with i < 1, j > length() or
-// i > j + 1) is a programming error: the program is aborted before any byte outside
-// the field is read or written.
+// Naming a position outside the field (At with i < 1 or i > length()) is a
+// programming error: the program is aborted before any byte outside the field is
+// read.
 class FixedText {
  public:
   // A field of `length` blanks; length is at least 1.
@@ -43,30 +43,17 @@ class FixedText {
 
   std::int64_t length() const { return static_cast<std::int64_t>(storage_.size()); }
 
-  // The substring (i:j): positions i to j, j - i + 1 characters.
-  TextRef Sub(std::int64_t i, std::int64_t j) {
-    CheckBounds(i, j);
-    return {storage_.data() + (i - 1), j - i + 1};
-  }
-  std::string_view View(std::int64_t i, std::int64_t j) const {
-    CheckBounds(i, j);
-    return {storage_.data() + (i - 1), static_cast<std::size_t>(j - i + 1)};
-  }
-
   TextRef All() { return {storage_.data(), length()}; }
   std::string_view view() const { return storage_; }
 
   // The character at position i.
   char At(std::int64_t i) const {
-    CheckBounds(i, i);
+    if (i < 1 || i > length()) OutsideField(i);
     return storage_[static_cast<std::size_t>(i - 1)];
   }
 
  private:
-  void CheckBounds(std::int64_t i, std::int64_t j) const {
-    if (i < 1 || j > length() || i > j + 1) OutsideField(i, j);
-  }
-  [[noreturn]] void OutsideField(std::int64_t i, std::int64_t j) const;
+  [[noreturn]] void OutsideField(std::int64_t i) const;
 
   std::string storage_;
 };
@@ -76,9 +63,6 @@ class FixedText {
 // piece may overlap the destination (such as the field's own first characters being
 // assigned back to it), and is read as it stands when its turn comes.
 void Assign(TextRef destination, std::initializer_list<std::string_view> pieces);
-
-// Makes every position of `destination` a blank.
-void BlankFill(TextRef destination);
 
 // Whether a and b are equal, the shorter taken as padded with blanks.
 bool Equal(std::string_view a, std::string_view b);

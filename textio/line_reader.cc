@@ -47,27 +47,38 @@ class LineTail {
 
 }  // namespace
 
-LineReader::LineReader(Platform& platform, Handle handle, char* buffer, std::size_t size,
+LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer,
                        bool ctrlZEndsInput)
     : platform_(platform),
       handle_(handle),
       buffer_(buffer),
-      size_(size),
       ctrlZEndsInput_(ctrlZEndsInput),
-      masks_(new std::uint64_t[2 * BlockCount(size)]) {}
+      masks_(new std::uint64_t[2 * BlockCount(buffer.size())]) {}
 
 void LineReader::Discard() {
   readPosition_ = validCount_ = 0;
-  lineEnds_.Reset(nullptr, 0);
+  lineEnds_ = MarkWalker();
 }
 
 bool LineReader::EndsInput(const char* start, std::size_t size) {
   return LineTail(start, size).EndsInput();
 }
 
-bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, std::string_view* line,
-                                       LineMarks* marks, const Operation& operation) {
-  spillLength_ = 0;
+void LineReader::Gather(std::size_t dataEnd, std::size_t keep, const Operation& operation) {
+  std::size_t count = dataEnd - readPosition_;
+  if (count > keep - spill_.size()) count = keep - spill_.size();
+  if (count == 0) return;
+  try {
+    spill_.Append(std::string_view(buffer_.data() + readPosition_, count));
+    spillClasses_.Append(HighByteMasks(), readPosition_, count);
+  } catch (const std::bad_alloc&) {
+    operation.Fail(FailureCause::kOutOfMemory);
+  }
+}
+
+bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::size_t keep,
+                                       const Operation& operation) {
+  spill_.Clear();
   spillClasses_.Clear();
   bool dataEnded = false;
   LineTail tail;               // the line so far
@@ -76,29 +87,22 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, std::string_view* li
   LineTail textTail;           // the line up to textEnd
   std::size_t lineLength = 0;  // bytes of the line consumed before the current chunk
   std::size_t lineFeed = validCount_;
+  if (dataEnd > validCount_) dataEnd = validCount_;
   for (;;) {
     // The buffer holds the line from readPosition_ to lineFeed; its data ends at
     // dataEnd, or goes on past lineFeed when that is the end of the buffer.
-    const char* start = buffer_ + readPosition_;
+    const char* start = buffer_.data() + readPosition_;
     std::size_t segment = lineFeed - readPosition_;
     if (!dataEnded) {
-      try {
-        spill_.replace(spillLength_, std::string::npos, start, dataEnd - readPosition_);
-        spillLength_ = spill_.size();
-        spill_.append(kCopySlack, '\0');
-        if (marks != nullptr) {
-          spillClasses_.Append(HighByteMasks(), readPosition_, dataEnd - readPosition_);
-        }
-      } catch (const std::bad_alloc&) {
-        operation.Fail(FailureCause::kOutOfMemory);
-      }
+      Gather(dataEnd, keep, operation);
       dataEnded = dataEnd < lineFeed;
     }
     if (lineFeed < validCount_) {
       readPosition_ = lineFeed + 1;
       tail.Add(start, segment);
       if (ctrlZEndsInput_ && tail.EndsInput()) return false;
-      return HandOutSpill(line, marks);
+      *line = Line(spill_.text(), spillClasses_.highBytes(), 0);
+      return true;
     }
     for (std::size_t i = segment; i > 0; --i) {
       if (!IsPadding(start[i - 1])) {
@@ -116,50 +120,47 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, std::string_view* li
       // The text ends before a run of padding that reaches the end, and its last
       // line reads as if its line feed followed.
       if (!hasText || (ctrlZEndsInput_ && textTail.EndsInput())) return false;
-      if (spillLength_ > textEnd) spillLength_ = textEnd;
-      return HandOutSpill(line, marks);
+      *line = Line(spill_.text().Sub(0, textEnd), spillClasses_.highBytes(), 0);
+      return true;
     }
     lineFeed = TakeLineEnds(&dataEnd);
+    if (lineFeed > validCount_) lineFeed = validCount_;
+    if (dataEnd > lineFeed) dataEnd = lineFeed;
   }
 }
 
-bool LineReader::HandOutSpill(std::string_view* line, LineMarks* marks) {
-  if (marks != nullptr) *marks = spillClasses_.marks();
-  *line = std::string_view(spill_.data(), spillLength_);
-  return true;
-}
-
-bool LineReader::NextTypedLine(std::string_view* line, LineMarks* marks,
-                               const Operation& operation) {
-  Transfer transfer = ReadSome(platform_, handle_, buffer_, size_);
+bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& operation) {
+  Discard();
+  Transfer transfer = ReadSome(platform_, handle_, buffer_.data(), buffer_.size());
   if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused);
   std::size_t count = transfer.count;
   if (count == 0) return false;
-  const char* typed = buffer_;
-  bool hasLineFeed = typed[count - 1] == kLineFeed;
+  const char* typed = buffer_.data();
+  Classify(count);
+  // The line is the read's bytes through its first line feed; the data ends at
+  // the first line end.
+  MarkWalker lineEnds(LineEndMasks(), 0, count);
+  std::size_t lineFeed = lineEnds.Next();
+  const std::size_t dataEnd = lineFeed < count ? lineFeed : count;
+  while (lineFeed < count && typed[lineFeed] == kCarriageReturn) lineFeed = lineEnds.Next();
+  bool hasLineFeed = lineFeed < count;
   // A terminal here ends a typed line with a line feed alone; it is counted as the
   // two bytes of a line end, so the same line length fits on every platform.
-  std::size_t lineBytes = count;
-  if (hasLineFeed && (count < 2 || typed[count - 2] != kCarriageReturn)) ++lineBytes;
-  if (lineBytes > size_ || (!hasLineFeed && count == size_)) {
+  std::size_t lineBytes = hasLineFeed ? lineFeed + 1 : count;
+  if (hasLineFeed && (lineFeed == 0 || typed[lineFeed - 1] != kCarriageReturn)) ++lineBytes;
+  if (lineBytes > buffer_.size() || (!hasLineFeed && count == buffer_.size())) {
     operation.Fail(FailureCause::kConsoleLineTooLong);
   }
-  std::size_t length = hasLineFeed ? count - 1 : count;
+  std::size_t length = hasLineFeed ? lineFeed : count;
+  validCount_ = 0;
+  lineEnds_ = MarkWalker();
   if (ctrlZEndsInput_ && LineTail(typed, length).EndsInput()) return false;
-  Classify(count);
-  if (marks != nullptr) *marks = {HighByteMasks(), 0};
-  // The data ends at the first carriage return; a line feed before the last byte
-  // is data.
-  std::size_t dataEnd = FirstMarked(LineEndMasks(), 0, length);
-  while (dataEnd < length && typed[dataEnd] != kCarriageReturn) {
-    dataEnd = FirstMarked(LineEndMasks(), dataEnd + 1, length);
-  }
-  *line = std::string_view(typed, dataEnd);
+  *line = Line(buffer_.Text(0, dataEnd < keep ? dataEnd : keep), HighByteMasks(), 0);
   return true;
 }
 
 bool LineReader::Refill(const Operation& operation) {
-  Transfer transfer = ReadSome(platform_, handle_, buffer_, size_);
+  Transfer transfer = ReadSome(platform_, handle_, buffer_.data(), buffer_.size());
   if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused);
   readPosition_ = 0;
   validCount_ = transfer.count;
@@ -170,8 +171,8 @@ bool LineReader::Refill(const Operation& operation) {
 
 void LineReader::Classify(std::size_t count) {
   std::uint64_t* lineEnds = masks_.get();
-  ClassifyBytes(buffer_, count, {lineEnds, lineEnds + BlockCount(size_)});
-  lineEnds_.Reset(lineEnds, BlockCount(count));
+  ClassifyBytes(buffer_.data(), count, {lineEnds, lineEnds + BlockCount(buffer_.size())});
+  lineEnds_ = MarkWalker(lineEnds, 0, count);
 }
 
 }  // namespace textio

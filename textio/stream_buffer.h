@@ -2,24 +2,32 @@
 #ifndef TEXCHANGE_TEXTIO_STREAM_BUFFER_H_
 #define TEXCHANGE_TEXTIO_STREAM_BUFFER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
-#include <memory>
 #include <string_view>
 
 #include "textio/copy_bytes.h"
 #include "textio/failure.h"
+#include "textio/fixed_text.h"
 #include "textio/platform.h"
+#include "textio/slack_text.h"
+#include "textio/transfer.h"
 
 namespace textio {
+
+// Blanks for the short copy, followed by the slack that it reads.
+inline constexpr auto kBlankRun = [] {
+  std::array<char, kShortCopyLength + kCopySlack> blanks{};
+  blanks.fill(kBlank);
+  return blanks;
+}();
 
 // The one buffer of a connection. Written bytes gather in it and go to the
 // platform in one transfer of the whole buffer once it is full and more bytes
 // follow, and at a flush; a LineReader borrows it for reading, and its owner
 // makes the reader forget what it read before writing. A few lead bytes can go
-// ahead of the next transfer, in the same write. kCopySlack bytes follow the
-// buffer, for the copies in and out of it.
+// ahead of the next transfer, in the same write.
 class StreamBuffer {
  public:
   // The most lead bytes a transfer takes.
@@ -29,52 +37,51 @@ class StreamBuffer {
   // hand-over while bytes are appended is reported as a write of `name`, which
   // must outlive the buffer.
   StreamBuffer(Platform& platform, Handle output, std::size_t size, std::string_view name)
-      : platform_(platform),
-        output_(output),
-        storage_(new char[kLeadRoom + size + kCopySlack]()),
-        data_(storage_.get() + kLeadRoom),
-        size_(size),
-        name_(name) {}
+      : platform_(platform), output_(output), memory_(size, kLeadRoom), name_(name) {}
   StreamBuffer(const StreamBuffer&) = delete;
   StreamBuffer& operator=(const StreamBuffer&) = delete;
 
-  char* data() const { return data_; }
-  std::size_t size() const { return size_; }
+  // The memory, for a reader to borrow.
+  SlackBuffer& memory() { return memory_; }
 
   // Appends `bytes`.
   void Append(std::string_view bytes) {
-    if (bytes.size() <= size_ - pendingCount_) {
-      CopyBytes(data_ + pendingCount_, bytes.data(), bytes.size());
+    if (bytes.size() <= memory_.size() - pendingCount_) {
+      CopyBytes(memory_.data() + pendingCount_, bytes.data(), bytes.size());
       pendingCount_ += bytes.size();
       return;
     }
     AppendAcrossHandOvers(bytes);
   }
 
-  // Appends `pieces`, then a carriage return and a line feed. With CopyWithSlack as
-  // `copy`, each piece must be followed by kCopySlack bytes.
-  template <void (*copy)(char*, const char*, std::size_t) = CopyBytes>
-  void AppendRecord(std::initializer_list<std::string_view> pieces) {
-    std::size_t total = 2;
-    for (std::string_view piece : pieces) total += piece.size();
-    if (total > size_ - pendingCount_) {
-      AppendRecordAcrossHandOvers(pieces);
+  // Appends `count` blanks.
+  void AppendBlanks(std::size_t count);
+
+  // Appends one record: `text`, then `blanks` blanks, then a carriage return and a
+  // line feed. A text that keeps its slack is moved with the short copy.
+  template <typename Text>
+  void AppendRecord(Text text, std::size_t blanks) {
+    std::size_t total = text.size() + blanks + kLineEnd.size();
+    if (total > memory_.size() - pendingCount_) {
+      AppendRecordAcrossHandOvers(ViewOf(text), blanks);
       return;
     }
-    char* out = data_ + pendingCount_;
-    for (std::string_view piece : pieces) {
-      copy(out, piece.data(), piece.size());
-      out += piece.size();
+    char* out = memory_.data() + pendingCount_;
+    Copy(out, text);
+    out += text.size();
+    if (blanks != 0) {
+      FillBlanks(out, blanks);
+      out += blanks;
     }
-    out[0] = '\r';
-    out[1] = '\n';
+    out[0] = kLineEnd[0];
+    out[1] = kLineEnd[1];
     pendingCount_ += total;
   }
 
   // Makes `bytes`, at most kLeadRoom of them, go ahead of the next hand-over.
   void Lead(std::string_view bytes) {
     leadCount_ = bytes.size();
-    std::memcpy(data_ - leadCount_, bytes.data(), leadCount_);
+    std::memcpy(memory_.data() - leadCount_, bytes.data(), leadCount_);
   }
 
   // Hands over the lead and the bytes appended since the last hand-over. They count as handed
@@ -83,17 +90,25 @@ class StreamBuffer {
   void Flush(const Operation& operation);
 
  private:
+  static void Copy(char* out, SlackText text) { CopyWithSlack(out, text.data(), text.size()); }
+  static void Copy(char* out, std::string_view text) { CopyBytes(out, text.data(), text.size()); }
+  // Writes `count` blanks at `out`, which kCopySlack bytes follow.
+  static void FillBlanks(char* out, std::size_t count) {
+    if (count > kShortCopyLength) {
+      std::memset(out, kBlank, count);
+    } else {
+      CopyWithSlack(out, kBlankRun.data(), count);
+    }
+  }
   void AppendAcrossHandOvers(std::string_view bytes);
-  void AppendRecordAcrossHandOvers(std::initializer_list<std::string_view> pieces);
+  void AppendRecordAcrossHandOvers(std::string_view text, std::size_t blanks);
 
   Platform& platform_;
   Handle output_;
-  std::unique_ptr<char[]> storage_;  // the room for the lead, then the buffer
-  char* data_;
-  std::size_t size_;
+  SlackBuffer memory_;  // with the room for the lead before it
   std::string_view name_;
   std::size_t pendingCount_ = 0;  // bytes appended and not yet handed over
-  std::size_t leadCount_ = 0;     // the lead bytes just before data_
+  std::size_t leadCount_ = 0;     // the lead bytes just before the memory
 };
 
 }  // namespace textio

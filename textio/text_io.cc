@@ -1,27 +1,51 @@
 // SPDX-License-Identifier: MIT
 #include "textio/text_io.h"
 
+#include <limits>
 #include <new>
 
+#include "textio/channels.h"
+#include "textio/connection.h"
+#include "textio/failure.h"
+#include "textio/platform.h"
 #include "textio/transfer.h"
 
 namespace textio {
+namespace {
 
-TextIo::TextIo(Platform& platform, std::size_t fileBufferSize, std::size_t deviceBufferSize)
-    : platform_(platform), channels_(platform, fileBufferSize, deviceBufferSize) {}
+// A line read for a run of lines is kept whole, of any length.
+constexpr std::size_t kWholeLine = std::numeric_limits<std::size_t>::max();
+
+void Report(Platform& platform, const Failure& failure) {
+  // Standard error is the last resort: when it cannot take the report, nothing can.
+  WriteAll(platform, platform.StandardError(), FailureReport(failure).view());
+}
+
+}  // namespace
+
+bool LineInput::Next(Line* line) { return connection_->NextLine(line, kWholeLine); }
+
+void RecordOutput::Write(SlackText text, std::size_t blanks) {
+  connection_->WriteRecord(text, blanks);
+}
 
 int TextIo::Run(const std::function<void()>& program) {
+  ChannelTable channels(platform_, fileBufferSize_, deviceBufferSize_);
+  channels_ = &channels;
+  int status = 0;
   try {
-    channels_.StartChannels();
+    channels.StartChannels();
     program();
   } catch (const Failure& failure) {
-    Report(failure);
-    return EndProgram(1);
+    Report(platform_, failure);
+    status = 1;
   } catch (const std::bad_alloc&) {
-    Report({FailureCause::kOutOfMemory, OperationKind::kNone, {}});
-    return EndProgram(1);
+    Report(platform_, {FailureCause::kOutOfMemory, OperationKind::kNone, {}});
+    status = 1;
   }
-  return EndProgram(0);
+  status = EndProgram(status);
+  channels_ = nullptr;
+  return status;
 }
 
 int TextIo::EndProgram(int status) {
@@ -29,27 +53,41 @@ int TextIo::EndProgram(int status) {
   // still connected; the output that failed is not written twice, so this ends.
   for (;;) {
     try {
-      channels_.CloseAllChannels();
+      channels_->CloseAllChannels();
       return status;
     } catch (const Failure& failure) {
-      Report(failure);
+      Report(platform_, failure);
       status = 1;
     }
   }
 }
 
-void TextIo::Report(const Failure& failure) {
-  // Standard error is the last resort: when it cannot take the report, nothing can.
-  WriteAll(platform_, platform_.StandardError(), FailureReport(failure).view());
+void TextIo::Open(std::int16_t channel, std::string_view name) {
+  channels_->OpenChannel(channel, name);
 }
+
+void TextIo::Close(Channel channel) { channels_->CloseChannel(channel); }
 
 void TextIo::Write(Channel channel, std::initializer_list<MessageItem> items) {
-  Connection& connection = channels_.Resolve(channel, Direction::kWrite);
-  BuildConsoleRecords(items, [&](std::string_view record) { connection.WriteRecord({record}); });
+  Connection& connection = channels_->Resolve(channel, Direction::kWrite);
+  BuildConsoleRecords(items, [&](std::string_view record) { connection.WriteRecord(record); });
 }
 
-void TextIo::FailAtEnd(const Connection& connection) {
-  Operation{OperationKind::kRead, connection.name()}.Fail(FailureCause::kEndOfFile);
+std::string_view TextIo::ReadField(Channel channel, std::size_t length) {
+  Connection& connection = channels_->Resolve(channel, Direction::kRead);
+  Line line;
+  if (!connection.NextLine(&line, length)) {
+    Operation{OperationKind::kRead, connection.name()}.Fail(FailureCause::kEndOfFile);
+  }
+  return line.view();
+}
+
+LineInput TextIo::Lines(Channel channel) {
+  return LineInput(channels_->Resolve(channel, Direction::kRead));
+}
+
+RecordOutput TextIo::Records(Channel channel) {
+  return RecordOutput(channels_->Resolve(channel, Direction::kWrite));
 }
 
 }  // namespace textio

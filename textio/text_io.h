@@ -8,22 +8,57 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "textio/channels.h"
-#include "textio/failure.h"
+#include "textio/channel.h"
 #include "textio/formatting.h"
-#include "textio/platform.h"
+#include "textio/line.h"
+#include "textio/slack_text.h"
 
 namespace textio {
 
-// The operations a program performs on channels. Each completes, or a read with an
-// end branch returns false at the end of its input, or the failure is reported on
-// standard error and the program ends.
+class ChannelTable;
+class Connection;
+class Platform;
+
+// The lines of a channel, read one after another: the channel looked up once for
+// a run of reads. It stays valid until the channel is closed or opened again.
+class LineInput {
+ public:
+  // Reads the next line, whole, into `*line`, which stays valid until the next
+  // transfer on any channel or the close of this one. Returns false at the end of
+  // the input.
+  bool Next(Line* line);
+
+ private:
+  friend class TextIo;
+  explicit LineInput(Connection& connection) : connection_(&connection) {}
+  Connection* connection_;
+};
+
+// The records of a channel, written one after another: the channel looked up once
+// for a run of writes. It stays valid until the channel is closed or opened again.
+class RecordOutput {
+ public:
+  // Writes one record: `text`, then `blanks` blanks, with the line format.
+  void Write(SlackText text, std::size_t blanks = 0);
+
+ private:
+  friend class TextIo;
+  explicit RecordOutput(Connection& connection) : connection_(&connection) {}
+  Connection* connection_;
+};
+
+// The operations a program performs on channels. Each completes, or a read of
+// lines returns false at the end of its input, or the failure is reported on
+// standard error and the program ends. They are made while `Run` runs its program.
 class TextIo {
  public:
   // Buffers hold `fileBufferSize` bytes for a file and `deviceBufferSize` for a
   // device or the console. Making it allocates nothing.
   explicit TextIo(Platform& platform, std::size_t fileBufferSize = kFileBufferSize,
-                  std::size_t deviceBufferSize = kDeviceBufferSize);
+                  std::size_t deviceBufferSize = kDeviceBufferSize)
+      : platform_(platform),
+        fileBufferSize_(fileBufferSize),
+        deviceBufferSize_(deviceBufferSize) {}
   TextIo(const TextIo&) = delete;
   TextIo& operator=(const TextIo&) = delete;
 
@@ -32,48 +67,33 @@ class TextIo {
   // memory met outside an operation of this layer is reported without one.
   int Run(const std::function<void()>& program);
 
-  void Open(std::int16_t channel, std::string_view name) { channels_.OpenChannel(channel, name); }
-  void Close(Channel channel) { channels_.CloseChannel(channel); }
+  // Connects `channel` to the file or device that `name` names.
+  void Open(std::int16_t channel, std::string_view name);
+  // Disconnects `channel`, handing over what it still holds.
+  void Close(Channel channel);
 
   // Shows a console message on `channel` (the default console channel, or 6).
   void Write(Channel channel, std::initializer_list<MessageItem> items);
 
-  // Writes the text that `pieces` make, joined, as one record with the line format.
-  void WriteLine(Channel channel, std::initializer_list<std::string_view> pieces) {
-    channels_.Resolve(channel, Direction::kWrite).WriteRecord(pieces);
-  }
+  // Reads the next line of `channel` into a field of `length` characters: returns
+  // at most the first `length` bytes of its data, the bytes before its first
+  // carriage return or line feed. The rest of the line is passed over without
+  // being kept. The view stays valid until the next transfer on any channel, or
+  // the close of this one. The end of the input is a failure.
+  std::string_view ReadField(Channel channel, std::size_t length);
 
-  // Reads the next line of `channel` and sets `*line` to its data, the bytes before
-  // its first carriage return or line feed. The view stays valid until the next
-  // transfer on any channel, or the close of this one: the console channels share
-  // one buffer. At the end of the input it returns false when `hasEndBranch` is
-  // set; otherwise that is a failure.
-  bool ReadLine(Channel channel, std::string_view* line, bool hasEndBranch = false) {
-    return ReadLine(Connected(channel, Direction::kRead), line, nullptr, hasEndBranch);
-  }
-
-  // The connection that transfers on `channel` in `direction` use, looked up once
-  // for a run of them: it stays valid until the channel is closed or opened again.
-  Connection& Connected(Channel channel, Direction direction) {
-    return channels_.Resolve(channel, direction);
-  }
-
-  // Reads the next line of `connection` as ReadLine does; `marks`, when given, is
-  // set as Connection::NextLine sets it.
-  static bool ReadLine(Connection& connection, std::string_view* line, LineMarks* marks,
-                       bool hasEndBranch) {
-    if (connection.NextLine(line, marks)) return true;
-    if (!hasEndBranch) FailAtEnd(connection);
-    return false;
-  }
+  // The lines of `channel`, for a run of reads that ends at the end of its input.
+  LineInput Lines(Channel channel);
+  // The records of `channel`, for a run of writes.
+  RecordOutput Records(Channel channel);
 
  private:
-  [[noreturn]] static void FailAtEnd(const Connection& connection);
   int EndProgram(int status);
-  void Report(const Failure& failure);
 
   Platform& platform_;
-  ChannelTable channels_;
+  std::size_t fileBufferSize_;
+  std::size_t deviceBufferSize_;
+  ChannelTable* channels_ = nullptr;  // while Run runs
 };
 
 }  // namespace textio

@@ -34,6 +34,13 @@ PlatformError WriteAll(Platform& platform, Handle handle, std::string_view data)
   return 0;
 }
 
+void HandOver(Platform& platform, Handle handle, std::string_view data,
+              const Operation& operation) {
+  if (PlatformError error = WriteAll(platform, handle, data); error != 0) {
+    operation.Fail(WriteFailureCause(error));
+  }
+}
+
 PlatformError CutAt(Platform& platform, Handle handle, std::int64_t length) {
   return Repeated([&] { return platform.Truncate(handle, length); });
 }

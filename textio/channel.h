@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#ifndef TEXCHANGE_TEXTIO_CHANNEL_H_
+#define TEXCHANGE_TEXTIO_CHANNEL_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace textio {
+
+// A channel number, or the default console channel, which is no number.
+class Channel {
+ public:
+  constexpr Channel(std::int16_t number) : number_(number), isDefault_(false) {}
+  static constexpr Channel DefaultConsole() { return Channel(); }
+
+  constexpr bool isDefault() const { return isDefault_; }
+  constexpr std::int16_t number() const { return number_; }
+
+ private:
+  constexpr Channel() : number_(0), isDefault_(true) {}
+  std::int16_t number_;
+  bool isDefault_;
+};
+
+inline constexpr Channel kDefaultConsole = Channel::DefaultConsole();
+// Channels that are never opened: reads on the first and writes on the second reach
+// the console, as on the default console channel.
+inline constexpr std::int16_t kConsoleInputChannel = 5;
+inline constexpr std::int16_t kConsoleOutputChannel = 6;
+
+// The buffers of a file channel and of a device channel or the console.
+inline constexpr std::size_t kFileBufferSize = 1024;
+inline constexpr std::size_t kDeviceBufferSize = 132;
+
+}  // namespace textio
+
+#endif  // TEXCHANGE_TEXTIO_CHANNEL_H_

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#ifndef TEXCHANGE_TEXTIO_LINE_H_
+#define TEXCHANGE_TEXTIO_LINE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "textio/byte_classes.h"
+#include "textio/slack_text.h"
+
+namespace textio {
+
+class LineReader;
+class OwnedLine;
+
+// The data of a line that a read handed out, with where its bytes above 0x7F lie.
+// Only a read makes one, so a line always carries both; it stays valid as long as
+// the read's view does.
+class Line {
+ public:
+  // An empty line.
+  Line() = default;
+
+  std::string_view view() const { return text_.view(); }
+  std::size_t size() const { return text_.size(); }
+
+  // Goes through the line's bytes before position `limit` in order: calls `run`
+  // with each run of bytes up to 0x7F between the bytes above it, as a text that
+  // keeps its slack, and `high` with each byte above 0x7F. A run may be empty.
+  template <typename Run, typename High>
+  void ForEachRun(std::size_t limit, Run&& run, High&& high) const {
+    if (limit > size()) limit = size();
+    const char* bytes = text_.data();
+    MarkWalker walker(highBytes_, first_, limit);
+    std::size_t done = 0;
+    for (std::size_t at; (at = walker.Next()) < limit; done = at + 1) {
+      run(SlackText(bytes + done, at - done));
+      high(bytes[at]);
+    }
+    run(SlackText(bytes + done, limit - done));
+  }
+
+ private:
+  friend class LineReader;
+  friend class OwnedLine;
+  static constexpr std::uint64_t kNoMarks[1] = {};
+
+  // Byte i of `text` is byte `first + i` of a text whose high-byte masks are
+  // `highBytes`.
+  Line(SlackText text, const std::uint64_t* highBytes, std::size_t first)
+      : text_(text), highBytes_(highBytes), first_(first) {}
+
+  SlackText text_;
+  const std::uint64_t* highBytes_ = kNoMarks;
+  std::size_t first_ = 0;
+};
+
+}  // namespace textio
+
+#endif  // TEXCHANGE_TEXTIO_LINE_H_

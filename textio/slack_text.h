@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#ifndef TEXCHANGE_TEXTIO_SLACK_TEXT_H_
+#define TEXCHANGE_TEXTIO_SLACK_TEXT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "textio/copy_bytes.h"
+
+namespace textio {
+
+class Line;
+class LineReader;
+class SlackBuffer;
+
+// A view of bytes that kCopySlack more bytes follow, which copies may read: a line
+// that a read hands out, a text built by TextBuilder, any part of either. Only a
+// SlackBuffer makes one, from its own memory, or a read from the buffer it reads
+// into, or a Line from its own text, so a text without its slack cannot be made,
+// and the copies that rely on the slack take nothing else.
+class SlackText {
+ public:
+  // No bytes, followed by slack of its own.
+  SlackText() : SlackText(kNothing, 0) {}
+
+  std::string_view view() const { return {data_, size_}; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+  // The part of the text from `from` on, at most `count` bytes of it; the rest of
+  // the text and its slack follow the part.
+  SlackText Sub(std::size_t from, std::size_t count) const {
+    if (from > size_) from = size_;
+    if (count > size_ - from) count = size_ - from;
+    return {data_ + from, count};
+  }
+
+  // The part of the text that `part`, a view of it, views. A view of other bytes
+  // is a programming error: the program is aborted.
+  SlackText Part(std::string_view part) const {
+    // A view that starts before the text has an offset that wraps to past it.
+    auto offset = reinterpret_cast<std::uintptr_t>(part.data()) -
+                  reinterpret_cast<std::uintptr_t>(data_);
+    if (part.size() > size_ || offset > size_ - part.size()) OutsideText();
+    return {part.data(), part.size()};
+  }
+
+ private:
+  friend class Line;
+  friend class LineReader;
+  friend class SlackBuffer;
+  static constexpr char kNothing[kCopySlack] = {};
+
+  SlackText(const char* data, std::size_t size) : data_(data), size_(size) {}
+  [[noreturn]] static void OutsideText();
+
+  const char* data_;
+  std::size_t size_;
+};
+
+// The bytes of a text, whether it keeps its slack or not.
+inline std::string_view ViewOf(std::string_view text) { return text; }
+inline std::string_view ViewOf(SlackText text) { return text.view(); }
+
+// Memory of size() bytes, followed by kCopySlack bytes for the copies in and out
+// of it and preceded by the lead room it was made with. It is zeroed when made.
+class SlackBuffer {
+ public:
+  // Throws std::bad_alloc when the memory cannot be had.
+  explicit SlackBuffer(std::size_t size, std::size_t leadRoom = 0)
+      : storage_(new char[leadRoom + size + kCopySlack]()),
+        data_(storage_.get() + leadRoom),
+        size_(size) {}
+
+  char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+  // The `count` bytes at `from` as a text; they must lie in the buffer, or the
+  // program is aborted.
+  SlackText Text(std::size_t from, std::size_t count) const {
+    if (from > size_ || count > size_ - from) SlackText::OutsideText();
+    return {data_ + from, count};
+  }
+
+ private:
+  std::unique_ptr<char[]> storage_;
+  char* data_;
+  std::size_t size_;
+};
+
+}  // namespace textio
+
+#endif  // TEXCHANGE_TEXTIO_SLACK_TEXT_H_
