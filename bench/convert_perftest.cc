@@ -9,7 +9,9 @@
 #include "convert/line_output.h"
 #include "convert/program_channels.h"
 #include "convert/replacement_table.h"
+#include "textio/owned_line.h"
 #include "textio/platform.h"
+#include "textio/text_builder.h"
 #include "textio/text_io.h"
 
 namespace {
@@ -64,37 +66,27 @@ std::string MakeLine(int length, int umlautEvery) {
 
 void BM_ConvertLine(benchmark::State& state) {
   const convert::CharacterMap map(Latin1Table());
-  // A line is followed by the slack that a read leaves after it.
-  const std::string line =
-      MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))) +
-      std::string(textio::kCopySlack, ' ');
-  std::string_view record = std::string_view(line).substr(0, line.size() - textio::kCopySlack);
-  std::string storage;
-  textio::ClassifiedText classes;
-  textio::LineMarks marks = classes.Classify(record);
+  const textio::OwnedLine line(
+      MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+  textio::TextBuilder converted;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(convert::ConvertLine(map, record, marks, storage).size());
+    benchmark::DoNotOptimize(convert::ConvertLine(map, line.line(), converted).size());
   }
   state.SetItemsProcessed(state.iterations());
 }
 
 void BM_ConvertAndSplit(benchmark::State& state) {
   const convert::CharacterMap map(Latin1Table());
-  // A line is followed by the slack that a read leaves after it.
-  const std::string line =
-      MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))) +
-      std::string(textio::kCopySlack, ' ');
-  std::string_view record = std::string_view(line).substr(0, line.size() - textio::kCopySlack);
+  const textio::OwnedLine line(
+      MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
   DiscardPlatform platform;
   textio::TextIo io(platform);
   io.Run([&] {
     io.Open(convert::kOutputChannel, "out.txc");
-    std::string storage;
-    textio::ClassifiedText classes;
-    textio::LineMarks marks = classes.Classify(record);
-    textio::Connection& output = io.Connected(convert::kOutputChannel, textio::Direction::kWrite);
+    textio::TextBuilder converted;
+    textio::RecordOutput output = io.Records(convert::kOutputChannel);
     for (auto _ : state) {
-      convert::WriteConvertedLine(io, output, convert::ConvertLine(map, record, marks, storage), 1);
+      convert::WriteConvertedLine(io, output, convert::ConvertLine(map, line.line(), converted), 1);
     }
     io.Close(convert::kOutputChannel);
   });

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "convert/literal_oracle.h"
-#include "textio/copy_bytes.h"
+#include "textio/owned_line.h"
+#include "textio/text_builder.h"
 
 namespace convert {
 namespace {
@@ -29,19 +30,17 @@ struct Converted {
   std::int64_t lastNonBlank;
 };
 
-// Converts `record` as a line of its own, classified alone and followed by the
-// slack that a read leaves after a line.
-std::string_view Convert(const CharacterMap& map, std::string_view record, std::string& storage) {
-  const std::string line = std::string(record) + std::string(textio::kCopySlack, '\x7f');
-  textio::ClassifiedText classes;
-  std::string_view source = std::string_view(line).substr(0, record.size());
-  return ConvertLine(map, source, classes.Classify(source), storage);
+// Converts `record` as a line of its own.
+std::string Convert(const CharacterMap& map, std::string_view record,
+                    textio::TextBuilder& converted) {
+  textio::OwnedLine line(record);
+  return std::string(ConvertLine(map, line.line(), converted).view());
 }
 
 Converted Convert(const ReplacementTable& table, const std::string& record) {
-  std::string storage;
-  std::string_view text = Convert(CharacterMap(table), record, storage);
-  return {std::string(text), static_cast<std::int64_t>(text.size())};
+  textio::TextBuilder converted;
+  std::string text = Convert(CharacterMap(table), record, converted);
+  return {text, static_cast<std::int64_t>(text.size())};
 }
 
 TEST(ConvertLineTest, Examples) {
@@ -121,11 +120,11 @@ TEST(ConvertLineTest, FirstMatchingEntryWins) {
 
 TEST(ConvertLineTest, ALineAfterALongerOneIsItsOwn) {
   const CharacterMap map(Table(kLatin1));
-  std::string storage;
-  Convert(map, std::string(600, '\xe4'), storage);
-  EXPECT_EQ("", Convert(map, "", storage));
-  EXPECT_EQ("", Convert(map, "   ", storage));
-  EXPECT_EQ("{\\\"o}l", Convert(map, "\xf6l  ", storage));
+  textio::TextBuilder converted;
+  Convert(map, std::string(600, '\xe4'), converted);
+  EXPECT_EQ("", Convert(map, "", converted));
+  EXPECT_EQ("", Convert(map, "   ", converted));
+  EXPECT_EQ("{\\\"o}l", Convert(map, "\xf6l  ", converted));
 }
 
 TEST(ConvertLineTest, ALineAnywhereInItsBlocks) {
@@ -133,16 +132,11 @@ TEST(ConvertLineTest, ALineAnywhereInItsBlocks) {
   const CharacterMap map(Table(kLatin1));
   const std::string record = "\xe4" + std::string(70, 'x') + "\xdf  y\xfc\xfc  ";
   const std::string expected = "{\\\"a}" + std::string(70, 'x') + "{\\ss}  y{\\\"u}{\\\"u}";
-  textio::ClassifiedText classes;
-  std::string storage;
-  for (std::size_t offset = 0; offset <= 2 * textio::kBlockBytes; ++offset) {
+  textio::TextBuilder converted;
+  for (std::size_t offset = 0; offset <= 2 * 64; ++offset) {
     // The bytes around the line are high: none of them may be taken for its own.
-    std::string text = std::string(offset, '\xe4') + record + std::string(70, '\xf6');
-    textio::LineMarks marks = classes.Classify(text);
-    marks.first = offset;
-    EXPECT_EQ(expected, ConvertLine(map, std::string_view(text).substr(offset, record.size()),
-                                    marks, storage))
-        << offset;
+    textio::OwnedLine line(std::string(offset, '\xe4'), record, std::string(70, '\xf6'));
+    EXPECT_EQ(expected, ConvertLine(map, line.line(), converted).view()) << offset;
   }
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "convert/program_channels.h"
-#include "textio/copy_bytes.h"
 #include "textio/fake_platform.h"
+#include "textio/text_builder.h"
 
 namespace convert {
 namespace {
@@ -18,13 +18,13 @@ struct Written {
 };
 
 Written Write(const std::string& text, std::int64_t lineNumber) {
-  // A converted line is followed by the slack of its storage.
-  const std::string stored = text + std::string(textio::kCopySlack, '#');
+  textio::TextBuilder converted;
+  converted.Append(text);
   textio::FakePlatform platform;
   EXPECT_EQ(0, textio::RunOn(platform, [&](textio::TextIo& io) {
               io.Open(kOutputChannel, "out.txc");
-              WriteConvertedLine(io, io.Connected(kOutputChannel, textio::Direction::kWrite),
-                                 std::string_view(stored).substr(0, text.size()), lineNumber);
+              textio::RecordOutput output = io.Records(kOutputChannel);
+              WriteConvertedLine(io, output, converted.text(), lineNumber);
               io.Close(kOutputChannel);
             }));
   return {platform.files["out.txc"].data, platform.output};

@@ -32,11 +32,10 @@ std::string Blanks(int count) { return std::string(static_cast<std::size_t>(coun
 Split SplitText(const std::string& converted) {
   std::string text = converted.substr(0, converted.find_last_not_of(' ') + 1);
   Split split;
-  LineSplitter splitter(text);
-  for (Piece piece; splitter.Next(piece);) {
+  SplitLine(text, [&](const Piece& piece) {
     if (piece.warn) split.warningsAfter.push_back(static_cast<int>(split.records.size()));
-    split.records.push_back(std::string(piece.text) + Blanks(piece.blanks));
-  }
+    split.records.push_back(std::string(piece.text) + Blanks(static_cast<int>(piece.blanks)));
+  });
   return split;
 }
 
@@ -75,7 +74,6 @@ TEST(LineSplitterTest, WorkedExample) {
   std::string converted =
       "Die Gr{\\\"o}{\\ss}e der {\\\"A}nderungen h{\\\"a}ngt von der L{\\\"a}nge der Zeilen ab, "
       "und {\\\"u}ber lange Zeilen wird das Programm die Zeile an einem Leerzeichen teilen.";
-  ASSERT_EQ(162u, converted.size());
   ExpectSplits(
       {{"worked example",
         converted,
@@ -85,7 +83,6 @@ TEST(LineSplitterTest, WorkedExample) {
 
 TEST(LineSplitterTest, StepBudget) {
   std::string budget = Repeat(10, "abcd ") + "efghij " + std::string(90, 'x') + " end";
-  ASSERT_EQ(151u, budget.size());
   std::string y70(70, 'y');
   ExpectSplits({
       {"step budget example",
@@ -117,6 +114,22 @@ TEST(LineSplitterTest, StepBudget) {
       {"no blank to the end of a long line",
        std::string(1280, 'n'),
        {std::string(1179, 'n'), std::string(101, 'n'), Blanks(59)},
+       {0, 1, 2}},
+  });
+}
+
+TEST(LineSplitterTest, TheWarningComesWhenTheStepsReachTheBudget) {
+  // The first piece's backward search steps over the run of b's, one step each,
+  // to the blank at column 11; the second one runs out of steps inside the run.
+  auto line = [](int steps) { return std::string(10, 'a') + " " + std::string(steps, 'b') + " z"; };
+  ExpectSplits({
+      {"99 steps",
+       line(99),
+       {std::string(10, 'a') + " ", std::string(97, 'b'), "bb z" + Blanks(55)},
+       {1, 2}},
+      {"100 steps",
+       line(100),
+       {std::string(10, 'a') + " ", std::string(99, 'b'), "b z" + Blanks(56)},
        {0, 1, 2}},
   });
 }

@@ -14,6 +14,8 @@
 #include "convert/line_splitter.h"
 #include "convert/literal_oracle.h"
 #include "textio/fake_platform.h"
+#include "textio/owned_line.h"
+#include "textio/text_builder.h"
 
 namespace {
 
@@ -43,15 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string lines[] = {rest.substr(0, split), rest.substr(split)};
 
   const convert::CharacterMap map(table);
-  std::string storage;
-  textio::ClassifiedText classes;
+  textio::TextBuilder storage;
   std::string converted[2];
   for (int number = 0; number < 2; ++number) {
     const std::string& record = lines[number];
-    // A line is followed by the slack that a read leaves after it.
-    const std::string line = record + std::string(textio::kCopySlack, '\xff');
-    std::string_view source = std::string_view(line).substr(0, record.size());
-    std::string_view text = convert::ConvertLine(map, source, classes.Classify(source), storage);
+    textio::OwnedLine line(record);
+    std::string_view text = convert::ConvertLine(map, line.line(), storage).view();
     converted[number] = text;
 
     convert::LiteralConversion literal = convert::LiteralConvertLine(table, record);
@@ -61,11 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     convert::LiteralOutput expected =
         convert::LiteralWriteConvertedLine(literal.convertedLine, literal.lastNonBlank);
-    convert::LineSplitter splitter(text);
     std::string joined;
     std::size_t at = 0;
     std::size_t warnings = 0;
-    for (convert::Piece piece; splitter.Next(piece);) {
+    convert::SplitLine(text, [&](const convert::Piece& piece) {
       if (piece.warn) {
         Check(warnings < expected.warningsAfter.size() &&
               expected.warningsAfter[warnings++] == static_cast<int>(at));
@@ -74,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       record.append(static_cast<std::size_t>(piece.blanks), ' ');
       Check(at < expected.records.size() && expected.records[at++] == record);
       joined += record;
-    }
+    });
     Check(at == expected.records.size());
     Check(warnings == expected.warningsAfter.size());
     // The pieces give back the converted text, followed by blanks only.
@@ -91,12 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       platform,
       [&](textio::TextIo& io) {
         io.Open(7, "in.tex");
-        textio::Connection& input = io.Connected(7, textio::Direction::kRead);
-        std::string_view line;
-        textio::LineMarks marks;
-        while (textio::TextIo::ReadLine(input, &line, &marks, true)) {
-          Check(read < 2 && line == lines[read]);
-          Check(convert::ConvertLine(map, line, marks, storage) == converted[read]);
+        textio::LineInput input = io.Lines(7);
+        for (textio::Line line; input.Next(&line);) {
+          Check(read < 2 && line.view() == lines[read]);
+          Check(convert::ConvertLine(map, line, storage).view() == converted[read]);
           ++read;
         }
         io.Close(7);

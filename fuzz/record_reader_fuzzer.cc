@@ -47,28 +47,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::array<char, convert::kEntryCount> configured{};
   bool configurationRead = false;
   int status = textio::RunOn(platform, [&](textio::TextIo& io) {
-    std::string_view line;
     io.Open(7, "in.tex");
-    textio::Connection& input = io.Connected(7, textio::Direction::kRead);
-    textio::LineMarks marks;
-    while (textio::TextIo::ReadLine(input, &line, &marks, true)) {
-      textio::HighBytes high(marks, line.size());
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        if (static_cast<unsigned char>(line[i]) > 0x7F) Check(high.Next() == i);
-      }
-      Check(high.Next() == line.size());
-      lines.emplace_back(line);
+    textio::LineInput input = io.Lines(7);
+    for (textio::Line read; input.Next(&read);) {
+      // The runs and the high bytes between them give back the line, each in its class.
+      std::string joined;
+      read.ForEachRun(
+          read.size(),
+          [&](textio::SlackText run) {
+            for (char c : run.view()) Check(static_cast<unsigned char>(c) <= 0x7F);
+            joined += run.view();
+          },
+          [&](char c) {
+            Check(static_cast<unsigned char>(c) > 0x7F);
+            joined += c;
+          });
+      Check(joined == read.view());
+      lines.emplace_back(read.view());
     }
     io.Close(7);
 
     io.Open(9, "in.tex");
-    io.ReadLine(9, &line);
+    // The configured bytes lie in the first 19 columns; the rest of the line is passed over.
+    std::string_view line = io.ReadField(9, 19);
     configured = convert::ConfiguredBytes(line);
     configurationRead = true;
     io.Close(9);
 
     for (;;) {
-      io.ReadLine(textio::kConsoleInputChannel, &line);
+      line = io.ReadField(textio::kConsoleInputChannel, std::string_view::npos);
       typed.emplace_back(line);
     }
   });

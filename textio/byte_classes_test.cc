@@ -77,87 +77,51 @@ std::vector<std::uint64_t> RandomMasks(std::mt19937& random, std::size_t blocks)
   return masks;
 }
 
-TEST(FirstMarkedTest, TheFirstSetBitInARange) {
-  std::mt19937 random(1818);
-  for (int round = 0; round < 2000; ++round) {
-    std::vector<std::uint64_t> masks = RandomMasks(random, 1 + random() % 4);
-    std::size_t size = masks.size() * kBlockBytes;
-    std::size_t limit = random() % (size + 1);
-    std::size_t from = random() % (limit + 2);
-    std::vector<std::size_t> set = SetBits(masks, from, limit);
-    EXPECT_EQ(set.empty() ? limit : set.front(), FirstMarked(masks.data(), from, limit))
-        << from << " " << limit;
-  }
-}
-
-TEST(MarkCursorTest, GivesEverySetBitOnceInOrder) {
-  std::mt19937 random(18181);
-  for (int round = 0; round < 500; ++round) {
-    std::vector<std::uint64_t> masks = RandomMasks(random, random() % 5);
-    MarkCursor cursor;
-    cursor.Reset(masks.data(), masks.size());
-    constexpr std::size_t kNone = 100000;
-    for (std::size_t expected : SetBits(masks, 0, masks.size() * kBlockBytes)) {
-      ASSERT_EQ(expected, cursor.Next(kNone));
-    }
-    EXPECT_EQ(kNone, cursor.Next(kNone));
-    EXPECT_EQ(kNone, cursor.Next(kNone)) << "and none again";
-  }
-}
-
-TEST(HighBytesTest, ThePositionsInALineAnywhereInItsBlocks) {
+TEST(MarkWalkerTest, GivesEverySetBitOnceInOrderFromAnyByte) {
   std::mt19937 random(181818);
-  for (int round = 0; round < 2000; ++round) {
+  for (int round = 0; round < 3000; ++round) {
     std::vector<std::uint64_t> masks = RandomMasks(random, 1 + random() % 4);
     std::size_t size = masks.size() * kBlockBytes;
     std::size_t first = random() % size;
     std::size_t count = random() % (size - first + 1);
-    HighBytes high({masks.data(), first}, count);
+    MarkWalker walker(masks.data(), first, count);
     for (std::size_t expected : SetBits(masks, first, first + count)) {
-      ASSERT_EQ(expected - first, high.Next()) << first << " " << count;
+      ASSERT_EQ(expected - first, walker.Next()) << first << " " << count;
     }
-    EXPECT_EQ(count, high.Next()) << first << " " << count;
-    EXPECT_EQ(count, high.Next());
+    EXPECT_LE(count, walker.Next()) << first << " " << count;
+    EXPECT_LE(count, walker.Next()) << "and none again";
   }
 }
 
-TEST(ClassifiedTextTest, MarksTheHighBytesOfTextsOfAnyLength) {
-  std::mt19937 random(18181818);
-  ClassifiedText classes;
-  for (std::size_t size : {0, 1, 63, 64, 65, 1023, 1024, 1025, 5000, 3, 0}) {
-    std::string text = RandomText(random, size);
-    HighBytes high(classes.Classify(text), size);
-    for (std::size_t at = 0; at < size; ++at) {
-      if (IsHigh(text[at])) {
-        ASSERT_EQ(at, high.Next()) << size;
-      }
-    }
-    EXPECT_EQ(size, high.Next()) << size;
-  }
+// The high-byte masks of `text`.
+std::vector<std::uint64_t> HighByteMasks(const std::string& text) {
+  std::vector<std::uint64_t> lineEnds(BlockCount(text.size()));
+  std::vector<std::uint64_t> highBytes(BlockCount(text.size()));
+  ClassifyBytes(text.data(), text.size(), {lineEnds.data(), highBytes.data()});
+  return highBytes;
 }
 
 TEST(ClassifiedTextTest, PiecesOfClassifiedTextsAppendedAtAnyOffset) {
   std::mt19937 random(1818181818);
-  ClassifiedText source;
   ClassifiedText gathered;
   for (int round = 0; round < 300; ++round) {
     std::string buffer = RandomText(random, 1 + random() % 300);
-    LineMarks marks = source.Classify(buffer);
+    std::vector<std::uint64_t> masks = HighByteMasks(buffer);
     gathered.Clear();
     std::string text;
     for (int piece = 0, pieces = static_cast<int>(random() % 5); piece < pieces; ++piece) {
       std::size_t from = random() % buffer.size();
       std::size_t count = random() % (buffer.size() - from + 1);
-      gathered.Append(marks.highBytes, from, count);
+      gathered.Append(masks.data(), from, count);
       text += buffer.substr(from, count);
     }
-    HighBytes high(gathered.marks(), text.size());
+    MarkWalker high(gathered.highBytes(), 0, text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
       if (IsHigh(text[at])) {
         ASSERT_EQ(at, high.Next()) << round;
       }
     }
-    EXPECT_EQ(text.size(), high.Next()) << round;
+    EXPECT_LE(text.size(), high.Next()) << round;
   }
 }
 

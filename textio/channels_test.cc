@@ -129,11 +129,11 @@ TEST(OpenChannelTest, NullDeviceOnTwoChannels) {
   FakePlatform platform;
   std::vector<bool> results;
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
-              std::string_view line;
+              std::string line;
               io.Open(7, "nul.tex");
               io.Open(8, "NUL.txc");
-              results.push_back(io.ReadLine(7, &line, true));
-              io.WriteLine(8, {" discarded"});
+              results.push_back(ReadWholeLine(io, 7, &line));
+              WriteText(io, 8, " discarded");
               io.Close(8);
               io.Close(7);
             }));
@@ -147,10 +147,10 @@ TEST(OpenChannelTest, ConsoleOnTwoChannels) {
   FakePlatform platform;
   platform.input = "xtyped line\n\x1a\n";
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
-              std::string_view line;
+              std::string line;
               io.Open(7, "con.tex");
               io.Open(8, "CON.txc");
-              while (io.ReadLine(7, &line, true)) io.WriteLine(8, {line});
+              while (ReadWholeLine(io, 7, &line)) WriteText(io, 8, line);
               io.Close(8);
               io.Close(7);
             }));
@@ -163,7 +163,7 @@ TEST(OpenChannelTest, AChannelOnUserReportsTheConsole) {
   EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) {
               std::string_view line;
               io.Open(7, "user");
-              io.ReadLine(7, &line);
+              line = io.ReadField(7, std::string_view::npos);
             }));
   EXPECT_EQ(Report("F6501: READ(CON)\r\n- end of file encountered"), platform.errors);
 }
@@ -205,7 +205,7 @@ TEST(OpenChannelTest, AccessFallsBackToReadingAndThenWriting) {
   platform.FailNth(CallKind::kOpen, "x.tex", 2, EACCES);
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
               io.Open(8, "x.tex");
-              io.WriteLine(8, {"b"});
+              WriteText(io, 8, "b");
             }));
   EXPECT_EQ("b\r\n", platform.files["x.tex"].data) << "opened for writing at the third try";
 }
@@ -225,8 +225,8 @@ TEST(OpenChannelTest, PrinterAndSerialPortTakeRecords) {
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
               io.Open(3, "lpt1");
               io.Open(4, "aux.dat");
-              io.WriteLine(3, {" page"});
-              io.WriteLine(4, {" port"});
+              WriteText(io, 3, " page");
+              WriteText(io, 4, " port");
             }));
   EXPECT_EQ("page\r\n", platform.printerOutput);
   EXPECT_EQ("port\r\n", platform.serialOutput);
@@ -291,8 +291,8 @@ TEST(CloseChannelTest, ClosingAgainOrAnUnconnectedChannelDoesNothing) {
               io.Close(7);
               io.Close(7);
               io.Open(7, "a.tex");
-              std::string_view line;
-              EXPECT_FALSE(io.ReadLine(7, &line, true));
+              std::string line;
+              EXPECT_FALSE(ReadWholeLine(io, 7, &line));
               io.Close(7);
             }));
   EXPECT_EQ(0, platform.OpenHandleCount());
@@ -303,10 +303,10 @@ TEST(CloseChannelTest, AReopenedChannelStartsAfresh) {
   platform.files["a.tex"].data = "one\r\n";
   std::vector<std::string> read;
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
-              std::string_view line;
+              std::string line;
               for (int pass = 0; pass < 2; ++pass) {
                 io.Open(7, "a.tex");
-                while (io.ReadLine(7, &line, true)) read.emplace_back(line);
+                while (ReadWholeLine(io, 7, &line)) read.emplace_back(line);
                 io.Close(7);
               }
             }));

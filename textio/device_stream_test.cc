@@ -22,7 +22,7 @@ TEST(ConsoleTest, SeparateConnectionsPutALineEndBeforeEveryLaterRecord) {
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
               io.Write(kDefaultConsole, {"a"});
               io.Write(6, {"b"});
-              io.ReadLine(5, &answer);
+              answer = io.ReadField(5, std::string_view::npos);
               io.Write(kDefaultConsole, {"c"});
             }));
   EXPECT_EQ("a\r\nb\r\nc\r\n", platform.output);
@@ -40,11 +40,11 @@ TEST(ConsoleTest, OneConnectionEndsTheLineBeforeARead) {
               io.Write(kDefaultConsole, {" "});
               io.Write(6, {"prompt"});
               std::string_view typed;
-              io.ReadLine(5, &typed);
+              typed = io.ReadField(5, std::string_view::npos);
               name = typed;
               io.Write(6, {"shown"});
               io.Write(6, {"more"});
-              io.ReadLine(kDefaultConsole, &answer);
+              answer = io.ReadField(kDefaultConsole, std::string_view::npos);
               EXPECT_EQ("y", answer);
             }));
   EXPECT_EQ(" \r\nprompt\r\nshown\r\nmore\r\n", platform.output);
@@ -65,7 +65,7 @@ TEST(ConsoleTest, OnlyATerminalOnBothSidesSharesTheConnection) {
   std::string_view answer;
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
               io.Write(kDefaultConsole, {"ask"});
-              io.ReadLine(kDefaultConsole, &answer);
+              answer = io.ReadField(kDefaultConsole, std::string_view::npos);
               io.Write(kDefaultConsole, {"after"});
             }));
   EXPECT_EQ("ask\r\nafter\r\n", platform.output);
@@ -85,9 +85,9 @@ TEST(ConsoleTest, ControlCharacters) {
     FakePlatform platform;
     RunOn(platform, [&](TextIo& io) {
       io.Open(3, "err");
-      io.WriteLine(3, {c.record});
-      io.WriteLine(3, {" -"});
-      io.WriteLine(3, {c.record});
+      WriteText(io, 3, c.record);
+      WriteText(io, 3, " -");
+      WriteText(io, 3, c.record);
       io.Close(3);
     });
     EXPECT_EQ(c.closed + "\r\n-" + c.open + "\r\n", platform.errors) << "'" << c.record << "'";
@@ -99,7 +99,7 @@ TEST(ConsoleTest, LongDeviceRecordsGoOutIn132ByteParts) {
   std::string text(300, 'd');
   RunOn(platform, [&](TextIo& io) {
     io.Open(8, "con");
-    io.WriteLine(8, {" " + text});
+    WriteText(io, 8, " " + text);
   });
   EXPECT_EQ(text + "\r\n", platform.output);
   EXPECT_EQ((std::vector<std::string>{text.substr(0, 132), text.substr(132, 132), text.substr(264),
@@ -132,7 +132,7 @@ TEST(ConsoleTest, TypedLineLength) {
     platform.inputIsTerminal = platform.outputIsTerminal = true;
     platform.typedLines = {c.typed};
     std::string_view name;
-    int status = RunOn(platform, [&](TextIo& io) { io.ReadLine(5, &name); });
+    int status = RunOn(platform, [&](TextIo& io) { name = io.ReadField(5, std::string_view::npos); });
     if (c.report.empty()) {
       EXPECT_EQ(0, status) << c.typed;
       EXPECT_EQ("", platform.errors);
@@ -147,7 +147,7 @@ TEST(ConsoleTest, EndOfTypedInput) {
   FakePlatform platform;
   platform.inputIsTerminal = platform.outputIsTerminal = true;
   std::string_view name;
-  EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) { io.ReadLine(5, &name); }));
+  EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) { name = io.ReadField(5, std::string_view::npos); }));
   EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n",
             platform.errors);
 }
@@ -159,7 +159,7 @@ TEST(ConsoleTest, RedirectedInputHasNoLineLimit) {
   std::vector<std::string> read;
   int status = RunOn(platform, [&](TextIo& io) {
     for (;;) {
-      io.ReadLine(5, &name);
+      name = io.ReadField(5, std::string_view::npos);
       read.emplace_back(name.substr(0, 6));
     }
   });
@@ -194,7 +194,7 @@ TEST(ConsoleTest, RedirectedLinesEndingInCtrlZ) {
           platform,
           [&](TextIo& io) {
             for (std::string_view line;;) {
-              io.ReadLine(5, &line);
+              line = io.ReadField(5, std::string_view::npos);
               read.emplace_back(line);
             }
           },
@@ -213,7 +213,7 @@ TEST(ConsoleTest, ALineEndThatCannotBeWrittenBeforeATypedLineFailsTheRead) {
   std::string_view line;
   EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) {
               io.Write(6, {"prompt"});
-              io.ReadLine(5, &line);
+              line = io.ReadField(5, std::string_view::npos);
             }));
   EXPECT_EQ("\r\nrun-time error F6421: READ(CON)\r\n- write refused\r\n", platform.errors);
   EXPECT_EQ((std::deque<std::string>{"typed\n"}), platform.typedLines) << "nothing was read";
@@ -226,11 +226,11 @@ TEST(ConsoleTest, AWriteForgetsWhatADeviceReadAhead) {
   std::vector<std::string> read;
   EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
               io.Open(3, "aux");
-              std::string_view line;
-              io.ReadLine(3, &line, true);
+              std::string line;
+              ReadWholeLine(io, 3, &line);
               read.emplace_back(line);
-              io.WriteLine(3, {" written over the buffer"});
-              while (io.ReadLine(3, &line, true)) read.emplace_back(line);
+              WriteText(io, 3, " written over the buffer");
+              while (ReadWholeLine(io, 3, &line)) read.emplace_back(line);
               io.Close(3);
             }));
   EXPECT_EQ(std::vector<std::string>{"first"}, read)
@@ -243,7 +243,7 @@ TEST(ConsoleTest, AFailedConsoleWriteIsReportedOnce) {
   platform.FailNth(CallKind::kWrite, "stdout", 2, EPIPE);
   int status = RunOn(platform, [&](TextIo& io) {
     io.Open(8, "out.txc");
-    io.WriteLine(8, {"kept"});
+    WriteText(io, 8, "kept");
     io.Write(kDefaultConsole, {"one"});
     io.Write(kDefaultConsole, {"two"});
   });

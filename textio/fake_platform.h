@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "textio/platform.h"
+#include "textio/text_builder.h"
 #include "textio/text_io.h"
 
 namespace textio {
@@ -125,6 +126,22 @@ inline int RunOn(FakePlatform& platform, const std::function<void(TextIo&)>& bod
                  std::size_t deviceBufferSize = kDeviceBufferSize) {
   TextIo io(platform, fileBufferSize, deviceBufferSize);
   return io.Run([&] { body(io); });
+}
+
+// Writes `text` to `channel` as one record, through the record writes of a run.
+inline void WriteText(TextIo& io, Channel channel, std::string_view text) {
+  TextBuilder record;
+  record.Append(text);
+  io.Records(channel).Write(record.text());
+}
+
+// Reads the next line of `channel` whole, as a run of lines does, into `*line`;
+// false at the end of the input.
+inline bool ReadWholeLine(TextIo& io, Channel channel, std::string* line) {
+  Line read;
+  if (!io.Lines(channel).Next(&read)) return false;
+  line->assign(read.view());
+  return true;
 }
 
 }  // namespace textio

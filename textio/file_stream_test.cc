@@ -22,7 +22,7 @@ std::vector<std::string> ReadLines(FakePlatform& platform,
       platform,
       [&](TextIo& io) {
         io.Open(7, "in.tex");
-        for (std::string_view line; io.ReadLine(7, &line, true);) lines.emplace_back(line);
+        for (std::string line; ReadWholeLine(io, 7, &line);) lines.emplace_back(line);
         io.Close(7);
       },
       bufferSize);
@@ -126,9 +126,9 @@ TEST(NextLineTest, ARefusedReadIsReported) {
   platform.files["in.tex"].data = std::string(3000, 'r');
   platform.FailNth(CallKind::kRead, "in.tex", 2, EIO);
   int status = RunOn(platform, [&](TextIo& io) {
-    std::string_view line;
+    std::string line;
     io.Open(7, "in.tex");
-    io.ReadLine(7, &line, true);
+    ReadWholeLine(io, 7, &line);
     ADD_FAILURE() << "the read returned";
   });
   EXPECT_EQ(1, status);
@@ -142,7 +142,7 @@ TEST(NextLineTest, EndOfFileWithoutEndBranchIsAFailure) {
   int status = RunOn(platform, [&](TextIo& io) {
     std::string_view record;
     io.Open(9, "kolvane.cfg");
-    io.ReadLine(9, &record);
+    record = io.ReadField(9, std::string_view::npos);
   });
   EXPECT_EQ(1, status);
   EXPECT_EQ("\r\nrun-time error F6501: READ(kolvane.cfg)\r\n- end of file encountered\r\n",
@@ -154,7 +154,7 @@ int WriteRecords(FakePlatform& platform, int count, int length) {
   return RunOn(platform, [&](TextIo& io) {
     io.Open(8, "out.txc");
     std::string record(static_cast<std::size_t>(length), 'w');
-    for (int i = 0; i < count; ++i) io.WriteLine(8, {record});
+    for (int i = 0; i < count; ++i) WriteText(io, 8, record);
     io.Close(8);
   });
 }
@@ -191,7 +191,7 @@ TEST(WriteRecordTest, RecordsCrossTheEdgesOfASmallBuffer) {
                    [](TextIo& io) {
                      io.Open(8, "out.txc");
                      for (std::string_view record : {"", "a", "bcd", "efghijk"}) {
-                       io.WriteLine(8, {record});
+                       WriteText(io, 8, record);
                      }
                      io.Close(8);
                    },
@@ -204,10 +204,13 @@ TEST(WriteRecordTest, EmptyRecordsAndTrailingBlanksAreKept) {
   FakePlatform platform;
   RunOn(platform, [&](TextIo& io) {
     io.Open(8, "out.txc");
-    io.WriteLine(8, {""});
-    io.WriteLine(8, {"ab  ", "   "});
+    WriteText(io, 8, "");
+    TextBuilder text;
+    text.Append(std::string_view("ab  "));
+    io.Records(8).Write(text.text(), 3);
+    io.Records(8).Write(text.text(), 70);
   });
-  EXPECT_EQ("\r\nab     \r\n", platform.files["out.txc"].data);
+  EXPECT_EQ("\r\nab     \r\nab  " + std::string(70, ' ') + "\r\n", platform.files["out.txc"].data);
 }
 
 TEST(WriteRecordTest, AnExistingFileIsCutAtTheFirstWrite) {
@@ -269,10 +272,10 @@ TEST(WriteRecordTest, PendingOutputReachesItsFileAfterAFailure) {
   platform.input = "";  // the console read meets the end of the input
   int status = RunOn(platform, [&](TextIo& io) {
     io.Open(8, "out.txc");
-    io.WriteLine(8, {"first"});
-    io.WriteLine(8, {"second"});
+    WriteText(io, 8, "first");
+    WriteText(io, 8, "second");
     std::string_view answer;
-    io.ReadLine(kDefaultConsole, &answer);
+    answer = io.ReadField(kDefaultConsole, std::string_view::npos);
   });
   EXPECT_EQ(1, status);
   EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n",
@@ -288,7 +291,7 @@ TEST(WriteRecordTest, AFailedCloseIsReportedOnceAndTheOtherChannelsStillClose) {
   int status = RunOn(platform, [&](TextIo& io) {
     io.Open(7, "in.tex");
     io.Open(8, "out.txc");
-    io.WriteLine(8, {"pending"});
+    WriteText(io, 8, "pending");
   });
   EXPECT_EQ(1, status);
   EXPECT_EQ("\r\nrun-time error F6422: CLOSE(out.txc)\r\n- no space left on disk\r\n",
@@ -331,9 +334,9 @@ TEST(WriteRecordTest, TheFirstWriteCutsTheFileAtWhatHasBeenRead) {
                      platform,
                      [](TextIo& io) {
                        io.Open(7, "both.tex");
-                       std::string_view line;
-                       io.ReadLine(7, &line, true);
-                       io.WriteLine(7, {"new"});
+                       std::string line;
+                       ReadWholeLine(io, 7, &line);
+                       WriteText(io, 7, "new");
                        io.Close(7);
                      },
                      bufferSize));

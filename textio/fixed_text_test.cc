@@ -49,27 +49,10 @@ TEST(FixedTextTest, ExtensionAfterTypedName) {
     std::string name(static_cast<std::size_t>(c.nameLength), 'n');
     Assign(typedName.All(), {name, "   trailing"});
     // The name's own first characters are assigned back to the field.
-    Assign(typedName.All(), {typedName.View(1, c.nameLength), ".tex"});
+    Assign(typedName.All(),
+           {typedName.view().substr(0, static_cast<std::size_t>(c.nameLength)), ".tex"});
     EXPECT_EQ(name + c.expectedTail, typedName.view()) << "name length " << c.nameLength;
   }
-}
-
-TEST(FixedTextTest, SubstringAssignmentLeavesNeighbours) {
-  FixedText line(12);
-  Assign(line.All(), {"abcdefghijkl"});
-  Assign(line.Sub(4, 8), {"{\\ss}"});
-  EXPECT_EQ("abc{\\ss}ijkl", line.view());
-  Assign(line.Sub(2, 2), {"XYZ"});
-  EXPECT_EQ("aXc{\\ss}ijkl", line.view());
-  Assign(line.Sub(5, 4), {"ignored"});
-  EXPECT_EQ("aXc{\\ss}ijkl", line.view());
-}
-
-TEST(FixedTextTest, BlankFill) {
-  FixedText line(512);
-  Assign(line.All(), {std::string(512, 'x')});
-  BlankFill(line.All());
-  EXPECT_EQ(Blanks(512), line.view());
 }
 
 TEST(FixedTextTest, Equality) {
@@ -95,11 +78,9 @@ TEST(FixedTextTest, Equality) {
   }
 }
 
-TEST(FixedTextDeathTest, SubstringOutsideTheFieldAborts) {
+TEST(FixedTextDeathTest, APositionOutsideTheFieldAborts) {
   FixedText field(10);
-  EXPECT_DEATH(field.Sub(0, 3), "outside");
-  EXPECT_DEATH(field.Sub(5, 11), "outside");
-  EXPECT_DEATH(field.View(6, 4), "outside");
+  EXPECT_DEATH(field.At(0), "outside");
   EXPECT_DEATH(field.At(11), "outside");
 }
 

@@ -8,7 +8,6 @@
 namespace textio {
 namespace {
 
-constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kEndOfInput = 0x1A;
 
