@@ -67,6 +67,14 @@ TEST(ConvertLineTest, Examples) {
   }
 }
 
+TEST(ConvertLineTest, ADeleteAmongTheHighBytesIsConvertedToo) {
+  // 0x7F is not above 0x7F: a configuration that holds it converts every byte of
+  // the line in turn, not only its bytes above 0x7F.
+  const std::string configured = "\x7f\xf6\xfc\xdf\xc4\xd6\x80";
+  EXPECT_EQ("{\\\"a}x{\\\"o}{\\\"U}", Convert(Table(configured), "\x7fx\xf6\x80").text);
+  EXPECT_EQ("{\\\"o}{\\\"U}\x7f", Convert(Table(kLatin1), "\xf6\xdc\x7f").text);
+}
+
 TEST(ConvertLineTest, PlacementRule) {
   Converted converted = Convert(Table(kLatin1),
                                 "Gr\xf6\xdf"

@@ -58,8 +58,9 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
   textio::TextBuilder convertedLine;
   for (char answer = 'y'; answer == 'Y' || answer == 'y';) {
     io.Write(textio::kConsoleOutputChannel, {"Please input Name of Input--File (without .tex)"});
-    FormFileNames(io.ReadField(textio::kConsoleInputChannel, static_cast<std::size_t>(kNameFieldLength)), inputName,
-                  outputName);
+    FormFileNames(
+        io.ReadField(textio::kConsoleInputChannel, static_cast<std::size_t>(kNameFieldLength)),
+        inputName, outputName);
     io.Write(textio::kConsoleOutputChannel, {"Output is ", outputName.view()});
     io.Open(kInputChannel, inputName.view());
     io.Open(kOutputChannel, outputName.view());

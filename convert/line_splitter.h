@@ -45,7 +45,9 @@ class LineSplitter {
  public:
   // `text` must outlive the splitter.
   explicit LineSplitter(std::string_view text)
-      : text_(text), lastNonBlank_(static_cast<Column>(text.size())), comment_(CommentColumn(text)) {}
+      : text_(text),
+        lastNonBlank_(static_cast<Column>(text.size())),
+        comment_(CommentColumn(text)) {}
 
   // Sets `piece` to the next piece; false when every piece has been given.
   bool Next(Piece& piece);

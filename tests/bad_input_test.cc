@@ -81,6 +81,41 @@ TEST_F(BadInputTest, OneLineOf100Megabytes) {
   EXPECT_EQ("xxx{\\ss}xxx", output.substr(0, 11));
 }
 
+// Runs the program on the answers in the file `answers` of the folder, so that no
+// copy of them is in the memory of this process when it starts the program.
+Outcome RunOnAnswersFile(const ScratchFolder& folder) {
+  return RunProgram(
+      {"/bin/sh", folder.path(), "", {"-c", "exec \"$0\" <answers", ProgramUnderTest()}});
+}
+
+TEST_F(BadInputTest, ShortFieldsOf200MegabytesCostWhatTheyKeep) {
+  const std::size_t size = 200u << 20;
+  constexpr long kMemoryKiB = 64 << 10;
+  folder.Write("in.tex",
+               "Gr\xf6\xdf"
+               "e\n");
+  // A typed name keeps its first 256 characters; an open uses 81 of them, so the
+  // two names are one, as for any name of 79 characters or more.
+  folder.Write("answers", std::string(300, 'n') + "\n");
+  Outcome shortName = RunOnAnswersFile(folder);
+  folder.Write("answers", std::string(size, 'n') + "\nn\n");
+  Outcome longName = RunOnAnswersFile(folder);
+  EXPECT_EQ(1, longName.status);
+  EXPECT_EQ(shortName.errors, longName.errors);
+  EXPECT_NE(std::string::npos, longName.errors.find("F6413")) << longName.errors;
+  EXPECT_LT(longName.peakKiB, kMemoryKiB) << longName.peakKiB << " KiB";
+
+  // The configuration record keeps its first 19 columns.
+  folder.Write("kolvane.cfg",
+               std::string(kLatin1Configuration).substr(0, 19) + std::string(size, 'x') + "\r\n");
+  folder.Write("answers", "in\nn\n");
+  Outcome longRecord = RunOnAnswersFile(folder);
+  EXPECT_EQ(0, longRecord.status);
+  EXPECT_EQ("", longRecord.errors);
+  EXPECT_EQ("Gr{\\\"o}{\\ss}e\r\n", folder.Read("in.txc"));
+  EXPECT_LT(longRecord.peakKiB, kMemoryKiB) << longRecord.peakKiB << " KiB";
+}
+
 TEST_F(BadInputTest, NamesBeyondAscii) {
   std::string name =
       "Gr\xf6\xdf"

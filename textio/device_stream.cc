@@ -9,8 +9,7 @@ namespace textio {
 
 DeviceStream::DeviceStream(Platform& platform, std::string_view name, Handles handles,
                            bool terminal, bool ctrlZEndsInput, std::size_t bufferSize)
-    : Connection(platform, name, handles.read, handles.write, bufferSize, terminal,
-                 ctrlZEndsInput),
+    : Connection(platform, name, handles.read, handles.write, bufferSize, terminal, ctrlZEndsInput),
       owned_(std::move(handles.owned)) {}
 
 namespace {

@@ -132,7 +132,8 @@ TEST(ConsoleTest, TypedLineLength) {
     platform.inputIsTerminal = platform.outputIsTerminal = true;
     platform.typedLines = {c.typed};
     std::string_view name;
-    int status = RunOn(platform, [&](TextIo& io) { name = io.ReadField(5, std::string_view::npos); });
+    int status =
+        RunOn(platform, [&](TextIo& io) { name = io.ReadField(5, std::string_view::npos); });
     if (c.report.empty()) {
       EXPECT_EQ(0, status) << c.typed;
       EXPECT_EQ("", platform.errors);
@@ -143,11 +144,42 @@ TEST(ConsoleTest, TypedLineLength) {
   }
 }
 
+TEST(ConsoleTest, ATypedReadGivesItsFirstLine) {
+  struct Case {
+    std::string typed;  // what one read delivers
+    std::string line;
+  };
+  const Case cases[] = {
+      {"ab\ncd\n", "ab"},     {"ab\r\ncd\r\n", "ab"}, {"\ncd\n", ""},
+      {"ab\ncd\x1a\n", "ab"}, {"ab\rx\ncd\n", "ab"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.inputIsTerminal = platform.outputIsTerminal = true;
+    platform.typedLines = {c.typed, "next\n"};
+    std::string first;
+    std::string second;
+    EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+                first = io.ReadField(5, std::string_view::npos);
+                second = io.ReadField(5, std::string_view::npos);
+              }));
+    EXPECT_EQ(c.line, first) << c.typed;
+    EXPECT_EQ("next", second) << "what follows the line is dropped: " << c.typed;
+  }
+  FakePlatform platform;
+  platform.inputIsTerminal = platform.outputIsTerminal = true;
+  platform.typedLines = {"ab\x1a\ncd\n"};
+  EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) { io.ReadField(5, std::string_view::npos); }));
+  EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n", platform.errors)
+      << "the first line ends in 0x1A";
+}
+
 TEST(ConsoleTest, EndOfTypedInput) {
   FakePlatform platform;
   platform.inputIsTerminal = platform.outputIsTerminal = true;
   std::string_view name;
-  EXPECT_EQ(1, RunOn(platform, [&](TextIo& io) { name = io.ReadField(5, std::string_view::npos); }));
+  EXPECT_EQ(1,
+            RunOn(platform, [&](TextIo& io) { name = io.ReadField(5, std::string_view::npos); }));
   EXPECT_EQ("\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n",
             platform.errors);
 }
@@ -184,6 +216,11 @@ TEST(ConsoleTest, RedirectedLinesEndingInCtrlZ) {
       {"a\nn\x1a\x1a\r", {"a"}},
       {std::string("a\nn\x1a\r\0", 7), {"a"}},
       {"a\nn\x1ax\r", {"a", "n\x1ax"}},
+      // The data ends at the carriage return, but the line goes on to its line feed.
+      {"a\nn\x1a\rx\n", {"a", "n\x1a"}},
+      {"a\nn\x1a\rx\r\n", {"a", "n\x1a"}},
+      {"a\nn\x1a\r\r\n", {"a", "n\x1a"}},
+      {"a\nn\x1a\r\x1a\n", {"a"}},
   };
   for (const Case& c : cases) {
     for (std::size_t bufferSize : {std::size_t{132}, std::size_t{1}, std::size_t{2}}) {

@@ -46,8 +46,7 @@ class LineTail {
 
 }  // namespace
 
-LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer,
-                       bool ctrlZEndsInput)
+LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer, bool ctrlZEndsInput)
     : platform_(platform),
       handle_(handle),
       buffer_(buffer),

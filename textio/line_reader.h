@@ -93,9 +93,7 @@ class LineReader {
   // Classifies the first `count` bytes of the buffer.
   void Classify(std::size_t count);
   const std::uint64_t* LineEndMasks() const { return masks_.get(); }
-  const std::uint64_t* HighByteMasks() const {
-    return masks_.get() + BlockCount(buffer_.size());
-  }
+  const std::uint64_t* HighByteMasks() const { return masks_.get() + BlockCount(buffer_.size()); }
 
   Platform& platform_;
   Handle handle_;

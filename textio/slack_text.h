@@ -41,8 +41,8 @@ class SlackText {
   // is a programming error: the program is aborted.
   SlackText Part(std::string_view part) const {
     // A view that starts before the text has an offset that wraps to past it.
-    auto offset = reinterpret_cast<std::uintptr_t>(part.data()) -
-                  reinterpret_cast<std::uintptr_t>(data_);
+    auto offset =
+        reinterpret_cast<std::uintptr_t>(part.data()) - reinterpret_cast<std::uintptr_t>(data_);
     if (part.size() > size_ || offset > size_ - part.size()) OutsideText();
     return {part.data(), part.size()};
   }

@@ -56,9 +56,7 @@ class TextIo {
   // device or the console. Making it allocates nothing.
   explicit TextIo(Platform& platform, std::size_t fileBufferSize = kFileBufferSize,
                   std::size_t deviceBufferSize = kDeviceBufferSize)
-      : platform_(platform),
-        fileBufferSize_(fileBufferSize),
-        deviceBufferSize_(deviceBufferSize) {}
+      : platform_(platform), fileBufferSize_(fileBufferSize), deviceBufferSize_(deviceBufferSize) {}
   TextIo(const TextIo&) = delete;
   TextIo& operator=(const TextIo&) = delete;
 
