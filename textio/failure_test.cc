@@ -39,35 +39,35 @@ TEST(FailureTest, Numbers) {
   for (const Case& c : cases) EXPECT_EQ(c.number, FailureNumber(c.cause));
 }
 
-TEST(FailureTest, OpenErrors) {
+TEST(FailureTest, PlatformErrors) {
+  // The failure of an open, and of a write, cut or close, for each platform error.
   struct Case {
     PlatformError error;
-    FailureCause cause;
+    FailureCause open;
+    FailureCause write;
   };
   const Case cases[] = {
-      {ENOENT, FailureCause::kOpenNotFound},      {ENOTDIR, FailureCause::kOpenNotFound},
-      {EACCES, FailureCause::kOpenAccessRefused}, {EPERM, FailureCause::kOpenAccessRefused},
-      {EISDIR, FailureCause::kOpenAccessRefused}, {EROFS, FailureCause::kOpenAccessRefused},
-      {EEXIST, FailureCause::kOpenFileExists},    {EMFILE, FailureCause::kOpenNoHandle},
-      {ENFILE, FailureCause::kOpenNoHandle},      {EINVAL, FailureCause::kOpenInvalid},
-      {ENAMETOOLONG, FailureCause::kOpenInvalid}, {EIO, FailureCause::kOpenRefused},
-      {ENOSPC, FailureCause::kOpenAccessRefused},
+      {ENOENT, FailureCause::kOpenNotFound, FailureCause::kWriteRefused},
+      {ENOTDIR, FailureCause::kOpenNotFound, FailureCause::kWriteRefused},
+      {EACCES, FailureCause::kOpenAccessRefused, FailureCause::kWriteRefused},
+      {EPERM, FailureCause::kOpenAccessRefused, FailureCause::kWriteRefused},
+      {EISDIR, FailureCause::kOpenAccessRefused, FailureCause::kWriteRefused},
+      {EROFS, FailureCause::kOpenAccessRefused, FailureCause::kWriteRefused},
+      {EEXIST, FailureCause::kOpenFileExists, FailureCause::kWriteRefused},
+      {EMFILE, FailureCause::kOpenNoHandle, FailureCause::kWriteRefused},
+      {ENFILE, FailureCause::kOpenNoHandle, FailureCause::kWriteRefused},
+      {EINVAL, FailureCause::kOpenInvalid, FailureCause::kWriteRefused},
+      {ENAMETOOLONG, FailureCause::kOpenInvalid, FailureCause::kWriteRefused},
+      {EIO, FailureCause::kOpenRefused, FailureCause::kWriteRefused},
+      {ENOSPC, FailureCause::kOpenAccessRefused, FailureCause::kDiskFull},
+      {EFBIG, FailureCause::kOpenRefused, FailureCause::kDiskFull},
+      {EPIPE, FailureCause::kOpenRefused, FailureCause::kWriteRefused},
+      {EBADF, FailureCause::kOpenRefused, FailureCause::kWriteRefused},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.cause, OpenFailureCause(c.error)) << c.error;
-}
-
-TEST(FailureTest, WriteErrors) {
-  struct Case {
-    PlatformError error;
-    FailureCause cause;
-  };
-  const Case cases[] = {
-      {ENOSPC, FailureCause::kDiskFull},     {EFBIG, FailureCause::kDiskFull},
-      {EACCES, FailureCause::kWriteRefused}, {EPERM, FailureCause::kWriteRefused},
-      {EROFS, FailureCause::kWriteRefused},  {EIO, FailureCause::kWriteRefused},
-      {EPIPE, FailureCause::kWriteRefused},  {EBADF, FailureCause::kWriteRefused},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.cause, WriteFailureCause(c.error)) << c.error;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.open, OpenFailureCause(c.error)) << c.error;
+    EXPECT_EQ(c.write, WriteFailureCause(c.error)) << c.error;
+  }
 }
 
 TEST(FailureTest, AFailureCarriesItsOperation) {
