@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -81,6 +83,20 @@ TEST_F(BadInputTest, OneLineOf100Megabytes) {
   EXPECT_EQ("xxx{\\ss}xxx", output.substr(0, 11));
 }
 
+// Writes `prefix`, `count` bytes `c` and `suffix` to the file `name` of `folder`, a
+// piece at a time, so that no large text is in the memory of this process.
+void WriteLongLine(const ScratchFolder& folder, const std::string& name, const std::string& prefix,
+                   char c, std::size_t count, const std::string& suffix) {
+  std::ofstream file(folder.path() + "/" + name, std::ios::binary | std::ios::trunc);
+  file << prefix;
+  const std::string piece(1 << 20, c);
+  for (std::size_t written = 0; written < count; written += piece.size()) {
+    file.write(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), count - written)));
+  }
+  file << suffix;
+  ASSERT_TRUE(file.good()) << name;
+}
+
 // Runs the program on the answers in the file `answers` of the folder, so that no
 // copy of them is in the memory of this process when it starts the program.
 Outcome RunOnAnswersFile(const ScratchFolder& folder) {
@@ -88,32 +104,36 @@ Outcome RunOnAnswersFile(const ScratchFolder& folder) {
       {"/bin/sh", folder.path(), "", {"-c", "exec \"$0\" <answers", ProgramUnderTest()}});
 }
 
-TEST_F(BadInputTest, ShortFieldsOf200MegabytesCostWhatTheyKeep) {
-  const std::size_t size = 200u << 20;
-  constexpr long kMemoryKiB = 64 << 10;
-  folder.Write("in.tex",
-               "Gr\xf6\xdf"
-               "e\n");
+constexpr std::size_t kLongFieldLine = 200u << 20;
+constexpr long kShortFieldMemoryKiB = 64 << 10;
+
+TEST_F(BadInputTest, ATypedNameOf200MegabytesCostsWhatItKeeps) {
+  folder.Write("in.tex", "x\n");
   // A typed name keeps its first 256 characters; an open uses 81 of them, so the
   // two names are one, as for any name of 79 characters or more.
   folder.Write("answers", std::string(300, 'n') + "\n");
   Outcome shortName = RunOnAnswersFile(folder);
-  folder.Write("answers", std::string(size, 'n') + "\nn\n");
+  WriteLongLine(folder, "answers", "", 'n', kLongFieldLine, "\nn\n");
   Outcome longName = RunOnAnswersFile(folder);
   EXPECT_EQ(1, longName.status);
   EXPECT_EQ(shortName.errors, longName.errors);
   EXPECT_NE(std::string::npos, longName.errors.find("F6413")) << longName.errors;
-  EXPECT_LT(longName.peakKiB, kMemoryKiB) << longName.peakKiB << " KiB";
+  EXPECT_LT(longName.peakKiB, kShortFieldMemoryKiB) << longName.peakKiB << " KiB";
+}
 
+TEST_F(BadInputTest, AConfigurationLineOf200MegabytesCostsWhatItKeeps) {
+  folder.Write("in.tex",
+               "Gr\xf6\xdf"
+               "e\n");
   // The configuration record keeps its first 19 columns.
-  folder.Write("kolvane.cfg",
-               std::string(kLatin1Configuration).substr(0, 19) + std::string(size, 'x') + "\r\n");
+  WriteLongLine(folder, "kolvane.cfg", std::string(kLatin1Configuration).substr(0, 19), 'x',
+                kLongFieldLine, "\r\n");
   folder.Write("answers", "in\nn\n");
   Outcome longRecord = RunOnAnswersFile(folder);
   EXPECT_EQ(0, longRecord.status);
   EXPECT_EQ("", longRecord.errors);
   EXPECT_EQ("Gr{\\\"o}{\\ss}e\r\n", folder.Read("in.txc"));
-  EXPECT_LT(longRecord.peakKiB, kMemoryKiB) << longRecord.peakKiB << " KiB";
+  EXPECT_LT(longRecord.peakKiB, kShortFieldMemoryKiB) << longRecord.peakKiB << " KiB";
 }
 
 TEST_F(BadInputTest, NamesBeyondAscii) {
