@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -308,6 +309,96 @@ TEST(ConversionDialogueTest, AgreesWithTheLiteralAlgorithmsThroughEveryBuffer) {
         }
         EXPECT_EQ(warnings, shown) << bufferSize;
       }
+    }
+  }
+}
+
+// `source` with an 'x' after each 0x1A that would end its line and the input, and
+// with its last line ended.
+std::string WithoutEndingCtrlZ(std::string source) {
+  if (source.empty() || source.back() != '\n') source += '\n';
+  std::string kept;
+  std::size_t start = 0;
+  for (std::size_t end; (end = source.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = source.substr(start, end - start);
+    std::size_t last = !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
+    if (last > 0 && line[last - 1] == '\x1a') line.insert(last, "x");
+    kept += line + "\n";
+  }
+  return kept;
+}
+
+// The bytes the console shows for `records`, written after a record whose line
+// end still waits: each record's first byte is its control character.
+std::string Shown(const std::vector<std::string>& records) {
+  std::string shown;
+  for (const std::string& record : records) {
+    char control = record.empty() ? ' ' : record[0];
+    switch (control) {
+      case '0':
+        shown += "\r\n\r\n";
+        break;
+      case '1':
+        shown += "\r\n\f\b \r";
+        break;
+      case '+':
+        shown += "\r";
+        break;
+      default:
+        shown += "\r\n";
+    }
+    if (!record.empty()) shown += record.substr(1);
+  }
+  return shown;
+}
+
+TEST(ConversionDialogueTest, AgreesWithTheLiteralAlgorithmsThroughTheConsole) {
+  // The name CON reads the lines from the console, until a line that ends in 0x1A,
+  // and shows the converted records there, among the warnings.
+  const ReplacementTable table = [] {
+    ReplacementTable latin1;
+    const std::string bytes = "\xe4\xf6\xfc\xdf\xc4\xd6\xdc";
+    for (int i = 1; i <= kEntryCount; ++i) {
+      textio::Assign(latin1.entry(i).configured.All(), {std::string_view(bytes).substr(i - 1, 1)});
+    }
+    return latin1;
+  }();
+  const std::string tail = "\r\nOnce more(Y,N)?\r\n";
+  FakePlatform empty;
+  empty.input = "con\n\x1a\nn\n";
+  ASSERT_EQ(0, RunDialogue(empty));
+  const std::string screen = empty.output;
+  ASSERT_EQ(tail, screen.substr(screen.size() - tail.size()));
+  std::mt19937 random(20261225);
+  for (int round = 0; round < 25; ++round) {
+    const std::string source = WithoutEndingCtrlZ(RandomSource(random));
+    std::vector<std::string> records;
+    std::int64_t lineNumber = 0;
+    for (const std::string& line : LiteralLines(source + "\x1a\n", true)) {
+      ++lineNumber;
+      LiteralConversion converted = LiteralConvertLine(table, line);
+      LiteralOutput output =
+          LiteralWriteConvertedLine(converted.convertedLine, converted.lastNonBlank);
+      for (std::size_t i = 0; i < output.records.size(); ++i) {
+        for (int warning : output.warningsAfter) {
+          if (warning != static_cast<int>(i)) continue;
+          char number[32];
+          std::snprintf(number, sizeof number, "%11lld", static_cast<long long>(lineNumber));
+          records.insert(records.end(),
+                         {" Danger!!!", std::string(" Please control Line Number ") + number,
+                          " Cannot split"});
+        }
+        records.push_back(output.records[i]);
+      }
+    }
+    const std::string expected =
+        screen.substr(0, screen.size() - tail.size()) + Shown(records) + tail;
+    for (std::size_t bufferSize : {1, 2, 3, 5, 64, 132}) {
+      FakePlatform platform;
+      platform.input = "con\n" + source + "\x1a\nn\n";
+      ASSERT_EQ(0, RunDialogue(platform, bufferSize)) << bufferSize << platform.errors;
+      EXPECT_EQ(0u, platform.files.count("con.txc")) << "the console is no file";
+      ASSERT_EQ(expected, platform.output) << "round " << round << ", buffer of " << bufferSize;
     }
   }
 }
