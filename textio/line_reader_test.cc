@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+#include "textio/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "textio/fake_platform.h"
+
+namespace textio {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr std::size_t kWhole = std::string::npos;
+
+// Reads every line of `contents` through a buffer of `size` bytes, keeping at most
+// `keep` bytes of each.
+Lines ReadAll(const std::string& contents, std::size_t size = kFileBufferSize,
+              std::size_t keep = kWhole, bool ctrlZEndsInput = false) {
+  FakePlatform platform;
+  platform.files["in.tex"].data = contents;
+  Handle handle = kNoHandle;
+  EXPECT_EQ(0, platform.Open("in.tex", Access::kReadOnly, false, &handle));
+  SlackBuffer buffer(size);
+  LineReader reader(platform, handle, buffer, ctrlZEndsInput);
+  const Operation reading{OperationKind::kRead, "in.tex"};
+  Lines lines;
+  for (Line line; reader.NextLine(&line, keep, reading);) lines.emplace_back(line.view());
+  platform.Close(handle);
+  return lines;
+}
+
+TEST(LineReaderTest, LineEndsAndTheEndOfTheText) {
+  struct Case {
+    std::string contents;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"\n\n", {"", ""}},
+      {"a\rb\nc\n", {"a", "c"}},
+      {"a\rb\rc", {"a"}},
+      {std::string("\x1a\x1a\0", 3), {}},
+      {"a\n\x1a", {"a"}},
+      {std::string("a\n\0\x1a\0", 5), {"a"}},
+      {"ab\x1a\x1a", {"ab"}},
+      {"a\x1a\n", {"a\x1a"}},
+      {"a\x1a\r", {"a\x1a"}},
+      {"a\x1a\r\n", {"a\x1a"}},
+      {"a\r", {"a"}},
+      {std::string("a\x1a\r\0", 4), {"a\x1a"}},
+      {"a\x1a\x62", {"a\x1a\x62"}},
+      {"a\n\x1ax", {"a", "\x1ax"}},
+      {std::string("a\n\0\n", 4), {"a", std::string(1, '\0')}},
+      {"\t x \n", {"\t x "}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t size : {1, 2, 3, 4, 1024}) {
+      EXPECT_EQ(c.lines, ReadAll(c.contents, size)) << c.contents << " in buffers of " << size;
+    }
+  }
+}
+
+TEST(LineReaderTest, EveryEdgeOfASmallBuffer) {
+  // Line feeds, carriage returns and padding at each offset of 4-byte chunks.
+  const std::string pieces[] = {"ab",    "\r", "\n", "\r\n", "cdefg", "\x1a", std::string(1, '\0'),
+                                "h\rij", ""};
+  std::string contents;
+  for (int round = 0; round < 40; ++round) {
+    for (const std::string& piece : pieces) {
+      contents += piece;
+      ASSERT_EQ(ReadAll(contents), ReadAll(contents, 4)) << contents.size();
+    }
+  }
+}
+
+TEST(LineReaderTest, ChunkBoundaries) {
+  std::string full(1024, 'a');
+  EXPECT_EQ(Lines{full}, ReadAll(full)) << "a last line without line end filling a chunk";
+  EXPECT_EQ((Lines{full, "b"}), ReadAll(full + "\nb"));
+  std::string withEnd(1023, 'a');
+  EXPECT_EQ((Lines{withEnd, "b"}), ReadAll(withEnd + "\nb\n"));
+  std::string run = std::string(1020, 'a') + std::string(10, '\x1a');
+  EXPECT_EQ(Lines{std::string(1020, 'a')}, ReadAll(run)) << "padding across a chunk boundary";
+  std::string inside = std::string(1023, 'a') + "\x1a" + "b\n";
+  EXPECT_EQ(Lines{inside.substr(0, 1025)}, ReadAll(inside)) << "0x1A at a chunk boundary";
+  std::string endRun = "x\n" + std::string(3000, '\0');
+  EXPECT_EQ(Lines{"x"}, ReadAll(endRun));
+}
+
+TEST(LineReaderTest, LongLinesAreHeldWhole) {
+  std::string longLine(5000, 'l');
+  EXPECT_EQ((Lines{longLine, "short"}), ReadAll(longLine + "\r\nshort\r\n"));
+}
+
+TEST(LineReaderTest, AReadForAFieldKeepsAtMostItsLength) {
+  struct Case {
+    std::string contents;
+    std::size_t keep;
+    bool ctrlZEndsInput;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"abcdef\nxy\n", 3, false, {"abc", "xy"}},
+      {"abcdef\nxy\n", 0, false, {"", ""}},
+      {"ab\rcdef\nxy\n", 5, false, {"ab", "xy"}},
+      {std::string(3000, 'n') + "\r\nyes\r\n", 256, false, {std::string(256, 'n'), "yes"}},
+      // The rest of the line still decides where the input ends.
+      {"abcdef\x1a\nz\n", 3, true, {}},
+      {"abc\x1a"
+       "def\nz\n",
+       3,
+       true,
+       {"abc", "z"}},
+      {"abcdef" + std::string(2000, '\x1a'), 3, false, {"abc"}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t size : {1, 2, 4, 64, 1024}) {
+      EXPECT_EQ(c.lines, ReadAll(c.contents, size, c.keep, c.ctrlZEndsInput))
+          << c.contents.substr(0, 20) << " keeping " << c.keep << " in buffers of " << size;
+    }
+  }
+}
+
+TEST(LineReaderTest, EveryLineGivesItsHighBytesThroughEveryBuffer) {
+  std::mt19937 random(2025);
+  const std::string alphabet = std::string("ab \xe4\xdf\x7f\x80\xff\r", 9);
+  std::string contents;
+  for (int line = 0; line < 60; ++line) {
+    std::size_t length = random() % 8 == 0 ? 200 + random() % 300 : random() % 40;
+    for (std::size_t i = 0; i < length; ++i) contents += alphabet[random() % alphabet.size()];
+    contents += '\n';
+  }
+  for (std::size_t size : {1, 3, 64, 65, 1024}) {
+    FakePlatform platform;
+    platform.files["in.tex"].data = contents;
+    Handle handle = kNoHandle;
+    ASSERT_EQ(0, platform.Open("in.tex", Access::kReadOnly, false, &handle));
+    SlackBuffer buffer(size);
+    LineReader reader(platform, handle, buffer, false);
+    int lines = 0;
+    for (Line line; reader.NextLine(&line, kWhole, {OperationKind::kRead, "in.tex"}); ++lines) {
+      std::string runs;
+      std::string high;
+      line.ForEachRun(
+          line.size(), [&](SlackText run) { runs += run.view(); },
+          [&](char c) {
+            high += c;
+            runs += '#';
+          });
+      std::string expectedRuns;
+      std::string expectedHigh;
+      for (char c : line.view()) {
+        bool isHigh = static_cast<unsigned char>(c) > 0x7F;
+        expectedRuns += isHigh ? '#' : c;
+        if (isHigh) expectedHigh += c;
+      }
+      ASSERT_EQ(expectedRuns, runs) << "line " << lines << " in buffers of " << size;
+      ASSERT_EQ(expectedHigh, high);
+    }
+    EXPECT_EQ(60, lines);
+    platform.Close(handle);
+  }
+}
+
+}  // namespace
+}  // namespace textio

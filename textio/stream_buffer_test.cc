@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+#include "textio/stream_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "textio/fake_platform.h"
+#include "textio/text_builder.h"
+
+namespace textio {
+namespace {
+
+using CallKind = FakePlatform::CallKind;
+
+// The sizes of the writes to `name`, in order.
+std::vector<std::size_t> WriteSizes(const FakePlatform& platform, const std::string& name) {
+  std::vector<std::size_t> sizes;
+  for (const FakePlatform::Call& call : platform.calls) {
+    if (call.kind == CallKind::kWrite && call.name == name) sizes.push_back(call.size);
+  }
+  return sizes;
+}
+
+// out.txc, created on `platform` for a stream buffer to write.
+Handle Output(FakePlatform& platform) {
+  Handle handle = kNoHandle;
+  EXPECT_EQ(0, platform.Open("out.txc", Access::kReadWrite, true, &handle));
+  return handle;
+}
+
+const Operation writing{OperationKind::kWrite, "out.txc"};
+
+TEST(StreamBufferTest, BytesGoOutInTransfersOfTheWholeBuffer) {
+  FakePlatform platform;
+  StreamBuffer buffer(platform, Output(platform), 1024, "out.txc");
+  std::string record(98, 'w');
+  for (int i = 0; i < 25; ++i) buffer.AppendRecord(std::string_view(record), 0);
+  buffer.Flush(writing);
+  std::string expected;
+  for (int i = 0; i < 25; ++i) expected += record + "\r\n";
+  EXPECT_EQ(expected, platform.files["out.txc"].data);
+  EXPECT_EQ((std::vector<std::size_t>{1024, 1024, 452}), WriteSizes(platform, "out.txc"));
+}
+
+TEST(StreamBufferTest, RecordsAndTheirBlanksCrossTheEdgesOfASmallBuffer) {
+  // A text that keeps its slack and a plain view give the same bytes.
+  struct Case {
+    std::string text;
+    std::size_t blanks;
+  };
+  const Case cases[] = {{"", 0},   {"a", 0},  {"bcd", 2}, {"efghijk", 0}, {"", 5},
+                        {"l", 63}, {"m", 64}, {"n", 65},  {"o", 200}};
+  std::string expected;
+  for (const Case& c : cases) expected += c.text + std::string(c.blanks, ' ') + "\r\n";
+  for (std::size_t size : {1, 4, 64, 1024}) {
+    for (bool slack : {false, true}) {
+      FakePlatform platform;
+      StreamBuffer buffer(platform, Output(platform), size, "out.txc");
+      TextBuilder text;
+      for (const Case& c : cases) {
+        if (slack) {
+          text.Clear();
+          text.Append(c.text);
+          buffer.AppendRecord(text.text(), c.blanks);
+        } else {
+          buffer.AppendRecord(std::string_view(c.text), c.blanks);
+        }
+      }
+      buffer.Flush(writing);
+      EXPECT_EQ(expected, platform.files["out.txc"].data) << size << (slack ? " with slack" : "");
+      for (std::size_t written : WriteSizes(platform, "out.txc")) EXPECT_LE(written, size);
+    }
+  }
+}
+
+TEST(StreamBufferTest, TheLeadGoesAheadOfTheNextHandOverInTheSameWrite) {
+  FakePlatform platform;
+  StreamBuffer buffer(platform, Output(platform), 132, "out.txc");
+  buffer.Lead("\r\n");
+  buffer.Append("text");
+  buffer.Flush(writing);
+  buffer.Lead("\r");
+  buffer.Flush(writing);
+  EXPECT_EQ("\r\ntext\r", platform.files["out.txc"].data);
+  EXPECT_EQ((std::vector<std::size_t>{6, 1}), WriteSizes(platform, "out.txc"));
+}
+
+TEST(StreamBufferTest, AFailedHandOverIsNotRepeated) {
+  FakePlatform platform;
+  StreamBuffer buffer(platform, Output(platform), 16, "out.txc");
+  platform.FailNth(CallKind::kWrite, "out.txc", 1, ENOSPC);
+  buffer.Append("lost");
+  EXPECT_THROW(buffer.Flush(writing), Failure);
+  buffer.Flush(writing);
+  buffer.Append("kept");
+  buffer.Flush(writing);
+  EXPECT_EQ("kept", platform.files["out.txc"].data);
+  EXPECT_EQ((std::vector<std::size_t>{4, 4}), WriteSizes(platform, "out.txc"));
+}
+
+}  // namespace
+}  // namespace textio
