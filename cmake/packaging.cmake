@@ -9,6 +9,15 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "rewrite German umlauts and sharp s in 8-bit LaTeX sources as TeX sequences")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 
+# The same sources give the same packages: every entry records the build's time
+# (cmake/source_date.cmake), and the folders made on installing have the same
+# mode under any umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+configure_file(packaging/cpack_options.cmake.in ${PROJECT_BINARY_DIR}/packaging/cpack_options.cmake
+               @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/cpack_options.cmake)
+
 if(WIN32)
   install(TARGETS texchange RUNTIME DESTINATION .)
   install(FILES README.md DESTINATION . RENAME README.txt)
@@ -17,6 +26,16 @@ if(WIN32)
   install(DIRECTORY examples/codepages DESTINATION examples)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_GENERATOR ZIP)
+  # The zip lists its entries as the folder gives them, with their owner: a script
+  # rewrites it in a fixed order and form.
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    configure_file(packaging/normalize_zip.cmake.in
+                   ${PROJECT_BINARY_DIR}/packaging/normalize_zip.cmake @ONLY)
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/packaging/normalize_zip.cmake)
+  else()
+    message(STATUS "Python 3 was not found: the zip keeps the order and owners of its folder")
+  endif()
 else()
   include(GNUInstallDirs)
   install(TARGETS texchange RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
