@@ -137,10 +137,9 @@ bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& op
   Classify(count);
   // The line is the read's bytes through its first line feed; the data ends at
   // the first line end.
-  MarkWalker lineEnds(LineEndMasks(), 0, count);
-  std::size_t lineFeed = lineEnds.Next();
+  std::size_t lineFeed = lineEnds_.Next();
   const std::size_t dataEnd = lineFeed < count ? lineFeed : count;
-  while (lineFeed < count && typed[lineFeed] == kCarriageReturn) lineFeed = lineEnds.Next();
+  while (lineFeed < count && typed[lineFeed] == kCarriageReturn) lineFeed = lineEnds_.Next();
   bool hasLineFeed = lineFeed < count;
   // A terminal here ends a typed line with a line feed alone; it is counted as the
   // two bytes of a line end, so the same line length fits on every platform.
@@ -150,8 +149,8 @@ bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& op
     operation.Fail(FailureCause::kConsoleLineTooLong);
   }
   std::size_t length = hasLineFeed ? lineFeed : count;
-  validCount_ = 0;
-  lineEnds_ = MarkWalker();
+  // What the read brought after the line is dropped.
+  Discard();
   if (ctrlZEndsInput_ && LineTail(typed, length).EndsInput()) return false;
   *line = Line(buffer_.Text(0, dataEnd < keep ? dataEnd : keep), HighByteMasks(), 0);
   return true;

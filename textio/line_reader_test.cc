@@ -17,19 +17,26 @@ using Lines = std::vector<std::string>;
 constexpr std::size_t kWhole = std::string::npos;
 
 // Reads every line of `contents` through a buffer of `size` bytes, keeping at most
-// `keep` bytes of each.
-Lines ReadAll(const std::string& contents, std::size_t size = kFileBufferSize,
-              std::size_t keep = kWhole, bool ctrlZEndsInput = false) {
+// `keep` bytes of each, and calls `visit` with each.
+template <typename Visit>
+void ForEachLine(const std::string& contents, std::size_t size, std::size_t keep,
+                 bool ctrlZEndsInput, Visit&& visit) {
   FakePlatform platform;
   platform.files["in.tex"].data = contents;
   Handle handle = kNoHandle;
-  EXPECT_EQ(0, platform.Open("in.tex", Access::kReadOnly, false, &handle));
+  ASSERT_EQ(0, platform.Open("in.tex", Access::kReadOnly, false, &handle));
   SlackBuffer buffer(size);
   LineReader reader(platform, handle, buffer, ctrlZEndsInput);
   const Operation reading{OperationKind::kRead, "in.tex"};
-  Lines lines;
-  for (Line line; reader.NextLine(&line, keep, reading);) lines.emplace_back(line.view());
+  for (Line line; reader.NextLine(&line, keep, reading);) visit(line);
   platform.Close(handle);
+}
+
+Lines ReadAll(const std::string& contents, std::size_t size = kFileBufferSize,
+              std::size_t keep = kWhole, bool ctrlZEndsInput = false) {
+  Lines lines;
+  ForEachLine(contents, size, keep, ctrlZEndsInput,
+              [&](const Line& line) { lines.emplace_back(line.view()); });
   return lines;
 }
 
@@ -138,14 +145,8 @@ TEST(LineReaderTest, EveryLineGivesItsHighBytesThroughEveryBuffer) {
     contents += '\n';
   }
   for (std::size_t size : {1, 3, 64, 65, 1024}) {
-    FakePlatform platform;
-    platform.files["in.tex"].data = contents;
-    Handle handle = kNoHandle;
-    ASSERT_EQ(0, platform.Open("in.tex", Access::kReadOnly, false, &handle));
-    SlackBuffer buffer(size);
-    LineReader reader(platform, handle, buffer, false);
     int lines = 0;
-    for (Line line; reader.NextLine(&line, kWhole, {OperationKind::kRead, "in.tex"}); ++lines) {
+    ForEachLine(contents, size, kWhole, false, [&](const Line& line) {
       std::string runs;
       std::string high;
       line.ForEachRun(
@@ -163,9 +164,9 @@ TEST(LineReaderTest, EveryLineGivesItsHighBytesThroughEveryBuffer) {
       }
       ASSERT_EQ(expectedRuns, runs) << "line " << lines << " in buffers of " << size;
       ASSERT_EQ(expectedHigh, high);
-    }
+      ++lines;
+    });
     EXPECT_EQ(60, lines);
-    platform.Close(handle);
   }
 }
 
