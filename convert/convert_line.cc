@@ -23,7 +23,7 @@ textio::SlackText ConvertLine(const CharacterMap& map, const textio::Line& sourc
   const bool padded = map.replacesBlank();
   const std::size_t end = padded ? in.size() : TextEnd(in);
   const std::size_t padding = padded && in.size() < kSourceLength ? kSourceLength - in.size() : 0;
-  textio::TextWriter out = converted.Write((end + padding) * kReplacementLength);
+  textio::TextWriter out = converted.Write(end + padding, kReplacementLength);
   auto convert = [&](char c) {
     const char* replacement = map.Replacement(c);
     if (replacement == nullptr) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "textio/fixed_text.h"
+#include "textio/programming_error.h"
 
 namespace convert {
 
@@ -26,13 +27,17 @@ class ReplacementTable {
  public:
   ReplacementTable();
 
-  // Entry `number`, 1 to 7.
-  ReplacementEntry& entry(int number) { return entries_.at(static_cast<std::size_t>(number - 1)); }
-  const ReplacementEntry& entry(int number) const {
-    return entries_.at(static_cast<std::size_t>(number - 1));
-  }
+  // Entry `number`, 1 to 7; any other number is a programming error, and the
+  // program is aborted.
+  ReplacementEntry& entry(int number) { return entries_[Index(number)]; }
+  const ReplacementEntry& entry(int number) const { return entries_[Index(number)]; }
 
  private:
+  static std::size_t Index(int number) {
+    if (number < 1 || number > kEntryCount) textio::ProgrammingError("an entry that is not in the table");
+    return static_cast<std::size_t>(number - 1);
+  }
+
   std::array<ReplacementEntry, kEntryCount> entries_;
 };
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "textio/channels.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <optional>
 
@@ -11,6 +9,7 @@
 #include "textio/fixed_text.h"
 #include "textio/formatting.h"
 #include "textio/in_place_text.h"
+#include "textio/programming_error.h"
 #include "textio/transfer.h"
 
 namespace textio {
@@ -72,10 +71,7 @@ void ChannelTable::StartChannels() {
 
 ChannelTable::Entry& ChannelTable::FindInTable(std::int16_t channel) {
   Entry* entry = FindConnected(channel);
-  if (entry == nullptr) {
-    std::fprintf(stderr, "texchange: transfer on channel %d, which is not connected\n", channel);
-    std::abort();
-  }
+  if (entry == nullptr) ProgrammingError("a transfer on a channel that is not connected");
   return *entry;
 }
 

@@ -2,23 +2,16 @@
 #include "textio/fixed_text.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "textio/programming_error.h"
 
 namespace textio {
 
-void FixedText::OutsideField(std::int64_t i) const {
-  std::fprintf(stderr, "texchange: position %lld lies outside a field of %lld characters\n",
-               static_cast<long long>(i), static_cast<long long>(length()));
-  std::abort();
-}
+void FixedText::OutsideField() { ProgrammingError("a position outside its field"); }
 
 FixedText::FixedText(std::int64_t length) {
-  if (length < 1) {
-    std::fprintf(stderr, "texchange: a field of %lld characters\n", static_cast<long long>(length));
-    std::abort();
-  }
+  if (length < 1) ProgrammingError("a field of no characters");
   storage_.assign(static_cast<std::size_t>(length), kBlank);
 }
 

@@ -48,12 +48,12 @@ class FixedText {
 
   // The character at position i.
   char At(std::int64_t i) const {
-    if (i < 1 || i > length()) OutsideField(i);
+    if (i < 1 || i > length()) OutsideField();
     return storage_[static_cast<std::size_t>(i - 1)];
   }
 
  private:
-  [[noreturn]] void OutsideField(std::int64_t i) const;
+  [[noreturn]] static void OutsideField();
 
   std::string storage_;
 };

@@ -80,8 +80,8 @@ TEST(FixedTextTest, Equality) {
 
 TEST(FixedTextDeathTest, APositionOutsideTheFieldAborts) {
   FixedText field(10);
-  EXPECT_DEATH(field.At(0), "outside");
-  EXPECT_DEATH(field.At(11), "outside");
+  EXPECT_DEATH(field.At(0), "programming error: a position outside its field");
+  EXPECT_DEATH(field.At(11), "programming error: a position outside its field");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/byte_classes.h"
+#include "textio/internal/byte_classes.h"
 #include "textio/slack_text.h"
 
 namespace textio {
@@ -32,7 +32,7 @@ class Line {
   void ForEachRun(std::size_t limit, Run&& run, High&& high) const {
     if (limit > size()) limit = size();
     const char* bytes = text_.data();
-    MarkWalker walker(highBytes_, first_, limit);
+    internal::MarkWalker walker(highBytes_, first_, limit);
     std::size_t done = 0;
     for (std::size_t at; (at = walker.Next()) < limit; done = at + 1) {
       run(SlackText(bytes + done, at - done));

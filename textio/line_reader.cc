@@ -51,11 +51,11 @@ LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer, b
       handle_(handle),
       buffer_(buffer),
       ctrlZEndsInput_(ctrlZEndsInput),
-      masks_(new std::uint64_t[2 * BlockCount(buffer.size())]) {}
+      masks_(new std::uint64_t[2 * internal::BlockCount(buffer.size())]) {}
 
 void LineReader::Discard() {
   readPosition_ = validCount_ = 0;
-  lineEnds_ = MarkWalker();
+  lineEnds_ = internal::MarkWalker();
 }
 
 bool LineReader::EndsInput(const char* start, std::size_t size) {
@@ -168,8 +168,8 @@ bool LineReader::Refill(const Operation& operation) {
 
 void LineReader::Classify(std::size_t count) {
   std::uint64_t* lineEnds = masks_.get();
-  ClassifyBytes(buffer_.data(), count, {lineEnds, lineEnds + BlockCount(buffer_.size())});
-  lineEnds_ = MarkWalker(lineEnds, 0, count);
+  internal::ClassifyBytes(buffer_.data(), count, {lineEnds, lineEnds + internal::BlockCount(buffer_.size())});
+  lineEnds_ = internal::MarkWalker(lineEnds, 0, count);
 }
 
 }  // namespace textio

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "textio/byte_classes.h"
+#include "textio/internal/byte_classes.h"
 #include "textio/failure.h"
 #include "textio/line.h"
 #include "textio/platform.h"
@@ -93,7 +93,7 @@ class LineReader {
   // Classifies the first `count` bytes of the buffer.
   void Classify(std::size_t count);
   const std::uint64_t* LineEndMasks() const { return masks_.get(); }
-  const std::uint64_t* HighByteMasks() const { return masks_.get() + BlockCount(buffer_.size()); }
+  const std::uint64_t* HighByteMasks() const { return masks_.get() + internal::BlockCount(buffer_.size()); }
 
   Platform& platform_;
   Handle handle_;
@@ -105,10 +105,10 @@ class LineReader {
   // The masks of the buffer's bytes: its line ends (line feeds and carriage
   // returns) and its bytes above 0x7F, BlockCount of the buffer's size of each.
   std::unique_ptr<std::uint64_t[]> masks_;
-  MarkWalker lineEnds_;  // the line ends of the buffer that no line has taken yet
+  internal::MarkWalker lineEnds_;  // the line ends of the buffer that no line has taken yet
   // What is kept of a line that crosses a refill, and its high-byte masks.
   TextBuilder spill_;
-  ClassifiedText spillClasses_;
+  internal::ClassifiedText spillClasses_;
 };
 
 }  // namespace textio

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "textio/byte_classes.h"
+#include "textio/internal/byte_classes.h"
 
 namespace textio {
 
@@ -16,10 +16,10 @@ OwnedLine::OwnedLine(std::string_view before, std::string_view line, std::string
   }
   // The slack after the text holds bytes of every class, which no line may take
   // for its own.
-  std::memset(at, '\xe4', kCopySlack);
-  lineEnds_.resize(BlockCount(text_.size()) + 1);
-  highBytes_.resize(BlockCount(text_.size()) + 1);
-  ClassifyBytes(text_.data(), text_.size(), {lineEnds_.data(), highBytes_.data()});
+  std::memset(at, '\xe4', internal::kCopySlack);
+  lineEnds_.resize(internal::BlockCount(text_.size()) + 1);
+  highBytes_.resize(internal::BlockCount(text_.size()) + 1);
+  internal::ClassifyBytes(text_.data(), text_.size(), {lineEnds_.data(), highBytes_.data()});
   line_ = Line(text_.Text(before.size(), line.size()), highBytes_.data(), before.size());
 }
 

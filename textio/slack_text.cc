@@ -1,14 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "textio/slack_text.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
 
 namespace textio {
 
-void SlackText::OutsideText() {
-  std::fputs("texchange: a text outside the memory it was taken from\n", stderr);
-  std::abort();
+std::unique_ptr<char[]> SlackBuffer::Allocate(std::size_t size, std::size_t leadRoom) {
+  constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+  if (leadRoom > kMost - internal::kCopySlack || size > kMost - internal::kCopySlack - leadRoom) {
+    throw std::bad_alloc();
+  }
+  return std::unique_ptr<char[]>(new char[leadRoom + size + internal::kCopySlack]());
+}
+
+void SlackBuffer::Resize(std::size_t size, std::size_t keep) {
+  std::unique_ptr<char[]> resized = Allocate(size, 0);
+  if (keep > size_) keep = size_;
+  if (keep > size) keep = size;
+  if (keep != 0) std::memcpy(resized.get(), data_, keep);
+  storage_ = std::move(resized);
+  data_ = storage_.get();
+  size_ = size;
 }
 
 }  // namespace textio

@@ -7,7 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "textio/copy_bytes.h"
+#include "textio/internal/copy_bytes.h"
+#include "textio/programming_error.h"
 
 namespace textio {
 
@@ -51,10 +52,12 @@ class SlackText {
   friend class Line;
   friend class LineReader;
   friend class SlackBuffer;
-  static constexpr char kNothing[kCopySlack] = {};
+  static constexpr char kNothing[internal::kCopySlack] = {};
 
   SlackText(const char* data, std::size_t size) : data_(data), size_(size) {}
-  [[noreturn]] static void OutsideText();
+  [[noreturn]] static void OutsideText() {
+    ProgrammingError("a text outside the memory it was taken from");
+  }
 
   const char* data_;
   std::size_t size_;
@@ -66,13 +69,15 @@ inline std::string_view ViewOf(SlackText text) { return text.view(); }
 
 // Memory of size() bytes, followed by kCopySlack bytes for the copies in and out
 // of it and preceded by the lead room it was made with. It is zeroed when made.
+// It is neither copied nor moved: texts and readers point into it for its life.
 class SlackBuffer {
  public:
-  // Throws std::bad_alloc when the memory cannot be had.
+  // Throws std::bad_alloc when the memory cannot be had, a size whose lead room
+  // and slack do not fit in a size_t included.
   explicit SlackBuffer(std::size_t size, std::size_t leadRoom = 0)
-      : storage_(new char[leadRoom + size + kCopySlack]()),
-        data_(storage_.get() + leadRoom),
-        size_(size) {}
+      : storage_(Allocate(size, leadRoom)), data_(storage_.get() + leadRoom), size_(size) {}
+  SlackBuffer(const SlackBuffer&) = delete;
+  SlackBuffer& operator=(const SlackBuffer&) = delete;
 
   char* data() const { return data_; }
   std::size_t size() const { return size_; }
@@ -84,7 +89,15 @@ class SlackBuffer {
     return {data_ + from, count};
   }
 
+  // Makes the buffer `size` bytes, with no lead room, keeping its first `keep`
+  // bytes, at most its size; the bytes after them are zeroed. Texts of the
+  // buffer are no longer valid. Throws std::bad_alloc as making one does, and
+  // then leaves the buffer as it was.
+  void Resize(std::size_t size, std::size_t keep);
+
  private:
+  static std::unique_ptr<char[]> Allocate(std::size_t size, std::size_t leadRoom);
+
   std::unique_ptr<char[]> storage_;
   char* data_;
   std::size_t size_;

@@ -17,7 +17,7 @@ void StreamBuffer::AppendAcrossHandOvers(std::string_view bytes) {
 
 void StreamBuffer::AppendBlanks(std::size_t count) {
   while (count > 0) {
-    std::size_t run = std::min(count, kShortCopyLength);
+    std::size_t run = std::min(count, internal::kShortCopyLength);
     Append(std::string_view(kBlankRun.data(), run));
     count -= run;
   }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "textio/copy_bytes.h"
+#include "textio/internal/copy_bytes.h"
 #include "textio/failure.h"
 #include "textio/fixed_text.h"
 #include "textio/platform.h"
@@ -18,7 +18,7 @@ namespace textio {
 
 // Blanks for the short copy, followed by the slack that it reads.
 inline constexpr auto kBlankRun = [] {
-  std::array<char, kShortCopyLength + kCopySlack> blanks{};
+  std::array<char, internal::kShortCopyLength + internal::kCopySlack> blanks{};
   blanks.fill(kBlank);
   return blanks;
 }();
@@ -47,7 +47,7 @@ class StreamBuffer {
   // Appends `bytes`.
   void Append(std::string_view bytes) {
     if (bytes.size() <= memory_.size() - pendingCount_) {
-      CopyBytes(memory_.data() + pendingCount_, bytes.data(), bytes.size());
+      internal::CopyBytes(memory_.data() + pendingCount_, bytes.data(), bytes.size());
       pendingCount_ += bytes.size();
       return;
     }
@@ -90,14 +90,14 @@ class StreamBuffer {
   void Flush(const Operation& operation);
 
  private:
-  static void Copy(char* out, SlackText text) { CopyWithSlack(out, text.data(), text.size()); }
-  static void Copy(char* out, std::string_view text) { CopyBytes(out, text.data(), text.size()); }
+  static void Copy(char* out, SlackText text) { internal::CopyWithSlack(out, text.data(), text.size()); }
+  static void Copy(char* out, std::string_view text) { internal::CopyBytes(out, text.data(), text.size()); }
   // Writes `count` blanks at `out`, which kCopySlack bytes follow.
   static void FillBlanks(char* out, std::size_t count) {
-    if (count > kShortCopyLength) {
+    if (count > internal::kShortCopyLength) {
       std::memset(out, kBlank, count);
     } else {
-      CopyWithSlack(out, kBlankRun.data(), count);
+      internal::CopyWithSlack(out, kBlankRun.data(), count);
     }
   }
   void AppendAcrossHandOvers(std::string_view bytes);

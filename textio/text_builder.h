@@ -3,9 +3,12 @@
 #define TEXCHANGE_TEXTIO_TEXT_BUILDER_H_
 
 #include <cstddef>
+#include <limits>
+#include <new>
 #include <string_view>
 
-#include "textio/copy_bytes.h"
+#include "textio/internal/copy_bytes.h"
+#include "textio/programming_error.h"
 #include "textio/slack_text.h"
 
 namespace textio {
@@ -20,12 +23,12 @@ class TextWriter {
   // Appends `run`, with the short copy that its slack allows.
   void Append(SlackText run) {
     MakeRoom(run.size());
-    CopyWithSlack(out_, run.data(), run.size());
+    internal::CopyWithSlack(out_, run.data(), run.size());
     out_ += run.size();
   }
   void Append(std::string_view bytes) {
     MakeRoom(bytes.size());
-    CopyBytes(out_, bytes.data(), bytes.size());
+    internal::CopyBytes(out_, bytes.data(), bytes.size());
     out_ += bytes.size();
   }
   void Append(char c) {
@@ -39,7 +42,7 @@ class TextWriter {
   void MakeRoom(std::size_t count) const {
     if (count > static_cast<std::size_t>(end_ - out_)) Overrun();
   }
-  [[noreturn]] static void Overrun();
+  [[noreturn]] static void Overrun() { ProgrammingError("a text written past its room"); }
 
   char* start_;
   char* out_;
@@ -47,15 +50,22 @@ class TextWriter {
 };
 
 // Memory for texts that keeps the slack of a SlackText and grows to the longest
-// text's need; what makes it grow throws std::bad_alloc when it cannot.
+// text's need; what makes it grow throws std::bad_alloc when it cannot, a size
+// that does not fit in a size_t included. Like its memory, it is neither copied
+// nor moved.
 class TextBuilder {
  public:
   // No text, in memory that holds only the slack.
   TextBuilder() : buffer_(0) {}
 
-  // Starts a new text with room for `room` bytes, written by the writer.
-  TextWriter Write(std::size_t room) {
+  // Starts a new text with room for `count` items of `itemSize` bytes each,
+  // written by the writer.
+  TextWriter Write(std::size_t count, std::size_t itemSize = 1) {
     size_ = 0;
+    if (itemSize != 0 && count > std::numeric_limits<std::size_t>::max() / itemSize) {
+      throw std::bad_alloc();
+    }
+    std::size_t room = count * itemSize;
     if (room > buffer_.size()) Grow(room);
     return TextWriter(buffer_.data(), room);
   }

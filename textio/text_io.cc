@@ -8,6 +8,7 @@
 #include "textio/connection.h"
 #include "textio/failure.h"
 #include "textio/platform.h"
+#include "textio/programming_error.h"
 #include "textio/transfer.h"
 
 namespace textio {
@@ -26,6 +27,7 @@ void Report(Platform& platform, const Failure& failure) {
 bool LineInput::Next(Line* line) { return connection_->NextLine(line, kWholeLine); }
 
 void RecordOutput::Write(SlackText text, std::size_t blanks) {
+  if (blanks > kMostRecordBlanks) ProgrammingError("a record of more blanks than it can hold");
   connection_->WriteRecord(text, blanks);
 }
 

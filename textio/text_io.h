@@ -34,11 +34,15 @@ class LineInput {
   Connection* connection_;
 };
 
+// The most blanks that a record written through RecordOutput ends with.
+inline constexpr std::size_t kMostRecordBlanks = 255;
+
 // The records of a channel, written one after another: the channel looked up once
 // for a run of writes. It stays valid until the channel is closed or opened again.
 class RecordOutput {
  public:
-  // Writes one record: `text`, then `blanks` blanks, with the line format.
+  // Writes one record: `text`, then `blanks` blanks, with the line format. More
+  // than kMostRecordBlanks blanks is a programming error: the program is aborted.
   void Write(SlackText text, std::size_t blanks = 0);
 
  private:

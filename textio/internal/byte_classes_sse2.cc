@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "textio/byte_classes.h"
+#include "textio/internal/byte_classes.h"
 
-namespace textio {
+namespace textio::internal {
 namespace {
 
 std::uint64_t Bits(__m128i bytes) { return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes)); }
@@ -42,4 +42,4 @@ void ClassifyBytes(const char* bytes, std::size_t count, ByteMasks masks) {
   }
 }
 
-}  // namespace textio
+}  // namespace textio::internal

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The classification a byte at a time, for processors without a vector form here.
-#include "textio/byte_classes.h"
+#include "textio/internal/byte_classes.h"
 
-namespace textio {
+namespace textio::internal {
 
 void ClassifyBytes(const char* bytes, std::size_t count, ByteMasks masks) {
   for (std::size_t block = 0; block < BlockCount(count); ++block) {
@@ -19,4 +19,4 @@ void ClassifyBytes(const char* bytes, std::size_t count, ByteMasks masks) {
   }
 }
 
-}  // namespace textio
+}  // namespace textio::internal

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "textio/byte_classes.h"
+#include "textio/internal/byte_classes.h"
 
 #include <algorithm>
 
-namespace textio {
+namespace textio::internal {
 
 void ClassifiedText::Append(const std::uint64_t* highBytes, std::size_t from, std::size_t count) {
   if (highBytes_.size() < BlockCount(size_ + count)) highBytes_.resize(BlockCount(size_ + count));
@@ -28,4 +28,4 @@ void ClassifiedText::Append(const std::uint64_t* highBytes, std::size_t from, st
   size_ += count;
 }
 
-}  // namespace textio
+}  // namespace textio::internal

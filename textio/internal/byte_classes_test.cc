@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "textio/byte_classes.h"
+#include "textio/internal/byte_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace textio {
+namespace textio::internal {
 namespace {
 
 // Bytes that are mostly of the classes looked for, and every other byte now and then.
@@ -126,4 +126,4 @@ TEST(ClassifiedTextTest, PiecesOfClassifiedTextsAppendedAtAnyOffset) {
 }
 
 }  // namespace
-}  // namespace textio
+}  // namespace textio::internal

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#ifndef TEXCHANGE_TEXTIO_COPY_BYTES_H_
-#define TEXCHANGE_TEXTIO_COPY_BYTES_H_
+#ifndef TEXCHANGE_TEXTIO_INTERNAL_COPY_BYTES_H_
+#define TEXCHANGE_TEXTIO_INTERNAL_COPY_BYTES_H_
 
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
 
-namespace textio {
+namespace textio::internal {
 
 // The short copy moves a text of up to kShortCopyLength bytes as kShortCopyBlocks
 // fixed blocks, whatever its length, so that it decides nothing.
@@ -70,6 +70,6 @@ inline void CopyBytes(char* to, const char* from, std::size_t count) {
   }
 }
 
-}  // namespace textio
+}  // namespace textio::internal
 
-#endif  // TEXCHANGE_TEXTIO_COPY_BYTES_H_
+#endif  // TEXCHANGE_TEXTIO_INTERNAL_COPY_BYTES_H_

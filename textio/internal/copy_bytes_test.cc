@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "textio/copy_bytes.h"
+#include "textio/internal/copy_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace textio {
+namespace textio::internal {
 namespace {
 
 TEST(CopyBytesTest, EveryLengthAndNothingAround) {
@@ -36,4 +36,4 @@ TEST(CopyWithSlackTest, EveryLengthAndNothingPastTheSlack) {
 }
 
 }  // namespace
-}  // namespace textio
+}  // namespace textio::internal

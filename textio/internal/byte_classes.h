@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#ifndef TEXCHANGE_TEXTIO_BYTE_CLASSES_H_
-#define TEXCHANGE_TEXTIO_BYTE_CLASSES_H_
+#ifndef TEXCHANGE_TEXTIO_INTERNAL_BYTE_CLASSES_H_
+#define TEXCHANGE_TEXTIO_INTERNAL_BYTE_CLASSES_H_
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace textio {
+namespace textio::internal {
 
 // A text is classified in blocks of 64 bytes: bit j of a block's mask stands for
 // byte j of the block.
@@ -82,6 +82,6 @@ class ClassifiedText {
   std::size_t size_ = 0;  // the bytes of the text
 };
 
-}  // namespace textio
+}  // namespace textio::internal
 
-#endif  // TEXCHANGE_TEXTIO_BYTE_CLASSES_H_
+#endif  // TEXCHANGE_TEXTIO_INTERNAL_BYTE_CLASSES_H_
