@@ -159,8 +159,9 @@ TEST(ConvertLineTest, AgreesWithTheLiteralConversion) {
       std::string record;
       for (int i = 0; i < length; ++i) {
         bool anyByte = random() % 4 == 0;
-        record.push_back(anyByte ? static_cast<char>(random() % 256)
-                                 : alphabet[random() % alphabet.size()]);
+        char c = anyByte ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+        // A line read holds no line end.
+        if (c != '\r' && c != '\n') record.push_back(c);
       }
       LiteralConversion expected = LiteralConvertLine(table, record);
       Converted actual = Convert(table, record);

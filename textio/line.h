@@ -12,7 +12,6 @@
 namespace textio {
 
 class LineReader;
-class OwnedLine;
 
 // The data of a line that a read handed out, with where its bytes above 0x7F lie.
 // Only a read makes one, so a line always carries both; it stays valid as long as
@@ -43,7 +42,6 @@ class Line {
 
  private:
   friend class LineReader;
-  friend class OwnedLine;
   static constexpr std::uint64_t kNoMarks[1] = {};
 
   // Byte i of `text` is byte `first + i` of a text whose high-byte masks are

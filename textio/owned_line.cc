@@ -1,26 +1,41 @@
 // SPDX-License-Identifier: MIT
 #include "textio/owned_line.h"
 
+#include <cstdlib>
 #include <cstring>
-
-#include "textio/internal/byte_classes.h"
+#include <string>
 
 namespace textio {
+namespace {
+
+constexpr char kFileName[] = "line";
+
+std::string Contents(std::string_view before, std::string_view line, std::string_view after) {
+  std::string contents;
+  if (!before.empty()) contents.append(before).push_back('\n');
+  contents.append(line).push_back('\n');
+  return contents.append(after);
+}
+
+Handle OpenedFile(FakePlatform& platform, std::string contents) {
+  platform.files[kFileName].data = std::move(contents);
+  Handle handle = kNoHandle;
+  if (platform.Open(kFileName, Access::kReadOnly, false, &handle) != 0) std::abort();
+  return handle;
+}
+
+}  // namespace
 
 OwnedLine::OwnedLine(std::string_view before, std::string_view line, std::string_view after)
-    : text_(before.size() + line.size() + after.size()) {
-  char* at = text_.data();
-  for (std::string_view part : {before, line, after}) {
-    if (!part.empty()) std::memcpy(at, part.data(), part.size());
-    at += part.size();
-  }
-  // The slack after the text holds bytes of every class, which no line may take
+    : buffer_(Contents(before, line, after).size()),
+      reader_(platform_, OpenedFile(platform_, Contents(before, line, after)), buffer_, false) {
+  // The slack after the buffer holds bytes of every class, which no line may take
   // for its own.
-  std::memset(at, '\xe4', internal::kCopySlack);
-  lineEnds_.resize(internal::BlockCount(text_.size()) + 1);
-  highBytes_.resize(internal::BlockCount(text_.size()) + 1);
-  internal::ClassifyBytes(text_.data(), text_.size(), {lineEnds_.data(), highBytes_.data()});
-  line_ = Line(text_.Text(before.size(), line.size()), highBytes_.data(), before.size());
+  std::memset(buffer_.data() + buffer_.size(), '\xe4', internal::kCopySlack);
+  const Operation reading{OperationKind::kRead, kFileName};
+  // One read brings the whole text: both lines lie in the buffer.
+  if (!before.empty()) reader_.NextLine(&line_, before.size(), reading);
+  reader_.NextLine(&line_, line.size(), reading);
 }
 
 }  // namespace textio

@@ -2,23 +2,23 @@
 #ifndef TEXCHANGE_TEXTIO_OWNED_LINE_H_
 #define TEXCHANGE_TEXTIO_OWNED_LINE_H_
 
-#include <cstddef>
-#include <cstdint>
 #include <string_view>
-#include <vector>
 
+#include "textio/fake_platform.h"
 #include "textio/line.h"
+#include "textio/line_reader.h"
 #include "textio/slack_text.h"
 
 namespace textio {
 
-// A line made from a text, for the tests of what takes lines: it owns a copy of
-// the text with its slack and its classification. The line may stand anywhere in
-// a classified text, between bytes that are not its own.
+// A line made from a text, for the tests of what takes lines: the text is read,
+// as a file's line is, from a fake file that holds it, through a buffer of its
+// own. The texts hold no line feed or carriage return.
 class OwnedLine {
  public:
   explicit OwnedLine(std::string_view line) : OwnedLine({}, line, {}) {}
-  // The line `line`, classified after `before` and followed by `after`.
+  // The line `line`, read after the line `before` (none when it is empty), with
+  // the bytes of `after` behind it in the buffer.
   OwnedLine(std::string_view before, std::string_view line, std::string_view after);
   OwnedLine(const OwnedLine&) = delete;
   OwnedLine& operator=(const OwnedLine&) = delete;
@@ -26,9 +26,9 @@ class OwnedLine {
   const Line& line() const { return line_; }
 
  private:
-  SlackBuffer text_;
-  std::vector<std::uint64_t> lineEnds_;
-  std::vector<std::uint64_t> highBytes_;
+  FakePlatform platform_;
+  SlackBuffer buffer_;
+  LineReader reader_;
   Line line_;
 };
 
