@@ -3,17 +3,9 @@
 
 #include <string_view>
 
+#include "textio/fixed_text.h"
+
 namespace convert {
-namespace {
-
-// One past the last non-blank byte of `text`; 0 when it is all blank.
-std::size_t TextEnd(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == textio::kBlank) --end;
-  return end;
-}
-
-}  // namespace
 
 textio::SlackText ConvertLine(const CharacterMap& map, const textio::Line& source,
                               textio::TextBuilder& converted) {
@@ -21,7 +13,7 @@ textio::SlackText ConvertLine(const CharacterMap& map, const textio::Line& sourc
   // Blanks after the text stay blanks and are not part of it, unless a blank is
   // configured: then every position of the padded line is replaced.
   const bool padded = map.replacesBlank();
-  const std::size_t end = padded ? in.size() : TextEnd(in);
+  const std::size_t end = padded ? in.size() : textio::UpToLastNonBlank(in).size();
   const std::size_t padding = padded && in.size() < kSourceLength ? kSourceLength - in.size() : 0;
   textio::TextWriter out = converted.Write(end + padding, kReplacementLength);
   auto convert = [&](char c) {

@@ -36,9 +36,8 @@ void WriteBanner(textio::TextIo& io, std::string_view contact) {
 }  // namespace
 
 void FormFileNames(std::string_view typed, FixedText& inputName, FixedText& outputName) {
-  std::string_view name = typed.substr(0, static_cast<std::size_t>(kNameFieldLength));
-  std::size_t nameEnd = name.find_last_not_of(textio::kBlank);
-  name = name.substr(0, nameEnd == std::string_view::npos ? 0 : nameEnd + 1);
+  std::string_view name =
+      textio::UpToLastNonBlank(typed.substr(0, static_cast<std::size_t>(kNameFieldLength)));
   textio::Assign(inputName.All(), {name, ".tex"});
   textio::Assign(outputName.All(), {name, ".txc"});
 }

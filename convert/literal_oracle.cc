@@ -2,10 +2,23 @@
 #include "convert/literal_oracle.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "textio/fixed_text.h"
 
 namespace convert {
+namespace {
+
+// Whether a and b are equal, the shorter taken as padded with blanks.
+bool Equal(std::string_view a, std::string_view b) {
+  std::size_t common = std::min(a.size(), b.size());
+  if (std::memcmp(a.data(), b.data(), common) != 0) return false;
+  std::string_view rest = a.size() > common ? a.substr(common) : b.substr(common);
+  return rest.find_first_not_of(textio::kBlank) == std::string_view::npos;
+}
+
+}  // namespace
 
 LiteralConversion LiteralConvertLine(const ReplacementTable& table, const std::string& record) {
   std::string source = record;
@@ -16,8 +29,7 @@ LiteralConversion LiteralConvertLine(const ReplacementTable& table, const std::s
     std::size_t target = i + 4 * static_cast<std::size_t>(result.replacementCount);
     result.convertedLine[target - 1] = source[i - 1];
     for (int entry = 1; entry <= kEntryCount; ++entry) {
-      if (textio::Equal(std::string_view(&source[i - 1], 1),
-                        table.entry(entry).configured.view())) {
+      if (Equal(std::string_view(&source[i - 1], 1), table.entry(entry).configured.view())) {
         result.convertedLine.replace(target - 1, kReplacementLength,
                                      table.entry(entry).replacement);
         ++result.replacementCount;

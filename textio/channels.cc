@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "textio/channels.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -20,10 +21,8 @@ constexpr std::size_t kArgumentNameLength = 80;
 constexpr std::size_t kPromptNameLength = 79;
 
 std::string_view TrimBlanks(std::string_view text) {
-  std::size_t first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(kBlank);
-  return text.substr(first, last - first + 1);
+  text = UpToLastNonBlank(text);
+  return text.substr(std::min(text.find_first_not_of(kBlank), text.size()));
 }
 
 // The question for a blank name: "File name missing or blank - please enter file

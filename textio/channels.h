@@ -29,8 +29,7 @@ class ChannelTable {
  public:
   // Buffers hold `fileBufferSize` bytes for a file and `deviceBufferSize` for a
   // device or the console.
-  explicit ChannelTable(Platform& platform, std::size_t fileBufferSize = kFileBufferSize,
-                        std::size_t deviceBufferSize = kDeviceBufferSize);
+  ChannelTable(Platform& platform, std::size_t fileBufferSize, std::size_t deviceBufferSize);
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
 

@@ -28,11 +28,4 @@ void Assign(TextRef destination, std::initializer_list<std::string_view> pieces)
   std::memset(at, kBlank, room);
 }
 
-bool Equal(std::string_view a, std::string_view b) {
-  std::size_t common = std::min(a.size(), b.size());
-  if (std::memcmp(a.data(), b.data(), common) != 0) return false;
-  std::string_view rest = a.size() > common ? a.substr(common) : b.substr(common);
-  return rest.find_first_not_of(kBlank) == std::string_view::npos;
-}
-
 }  // namespace textio

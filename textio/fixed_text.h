@@ -11,6 +11,13 @@ namespace textio {
 
 inline constexpr char kBlank = ' ';
 
+// `text` up to its last byte that is not a blank; empty when it is all blanks.
+inline std::string_view UpToLastNonBlank(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == kBlank) --end;
+  return text.substr(0, end);
+}
+
 // A writable view onto consecutive positions of a field's own storage.
 class TextRef {
  public:
@@ -18,7 +25,6 @@ class TextRef {
 
   char* data() const { return data_; }
   std::int64_t length() const { return length_; }
-  std::string_view view() const { return {data_, static_cast<std::size_t>(length_)}; }
 
  private:
   char* data_;
@@ -63,9 +69,6 @@ class FixedText {
 // piece may overlap the destination (such as the field's own first characters being
 // assigned back to it), and is read as it stands when its turn comes.
 void Assign(TextRef destination, std::initializer_list<std::string_view> pieces);
-
-// Whether a and b are equal, the shorter taken as padded with blanks.
-bool Equal(std::string_view a, std::string_view b);
 
 }  // namespace textio
 

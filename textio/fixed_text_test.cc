@@ -55,29 +55,6 @@ TEST(FixedTextTest, ExtensionAfterTypedName) {
   }
 }
 
-TEST(FixedTextTest, Equality) {
-  struct Case {
-    std::string a;
-    std::string b;
-    bool equal;
-  };
-  const Case cases[] = {
-      {"y", "y", true},
-      {"y", "Y", false},
-      {" ", " ", true},
-      {" ", "\t", false},
-      {" ", std::string(1, '\0'), false},
-      {"ab", "ab  ", true},
-      {"ab  ", "ab", true},
-      {"ab", "ab x", false},
-      {"\xe4", "\xe4", true},
-      {"\xe4", "\xc4", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.equal, Equal(c.a, c.b)) << "'" << c.a << "' vs '" << c.b << "'";
-  }
-}
-
 TEST(FixedTextDeathTest, APositionOutsideTheFieldAborts) {
   FixedText field(10);
   EXPECT_DEATH(field.At(0), "programming error: a position outside its field");

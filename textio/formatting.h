@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "textio/fixed_text.h"  // kBlank
@@ -26,8 +25,6 @@ class MessageItem {
  public:
   MessageItem(std::string_view text) : text_(text) {}
   MessageItem(const char* text) : text_(text) {}
-  MessageItem(const std::string& text) : text_(text) {}
-  MessageItem(std::int32_t number) : number_(number), isNumber_(true) {}
   MessageItem(std::int64_t number) : number_(number), isNumber_(true) {}
 
   bool isNumber() const { return isNumber_; }

@@ -29,7 +29,7 @@ TEST(ConsoleRecordTest, ControlBlankBeforeTheText) {
   EXPECT_EQ(std::vector<std::string>{"   This is a File Conversion Program"},
             Records({"  This is a File Conversion Program"}));
   std::string prompt = "Please input Name of Input--File (without .tex)";
-  EXPECT_EQ(std::vector<std::string>{Shown(prompt)}, Records({prompt}));
+  EXPECT_EQ(std::vector<std::string>{Shown(prompt)}, Records({std::string_view(prompt)}));
 }
 
 TEST(ConsoleRecordTest, ItemsFollowWithoutSeparator) {
@@ -63,7 +63,7 @@ TEST(ConsoleRecordTest, NumberItems) {
 
 TEST(ConsoleRecordTest, OutputNameTakesFourRecords) {
   std::string name = "chap1.txc" + std::string(247, ' ');
-  std::vector<std::string> records = Records({"Output is ", name});
+  std::vector<std::string> records = Records({"Output is ", std::string_view(name)});
   ASSERT_EQ(4u, records.size());
   EXPECT_EQ(Shown("Output is " + name.substr(0, 69)), records[0]);
   EXPECT_EQ(Shown(name.substr(69, 79)), records[1]);
@@ -73,11 +73,12 @@ TEST(ConsoleRecordTest, OutputNameTakesFourRecords) {
 
 TEST(ConsoleRecordTest, SeventyNineVisibleCharactersFillARecord) {
   std::string text(79, 'v');
-  std::vector<std::string> records = Records({text});
+  std::vector<std::string> records = Records({std::string_view(text)});
   ASSERT_EQ(2u, records.size());
   EXPECT_EQ(Shown(text), records[0]);
   EXPECT_EQ(" ", records[1]) << "a full record is shown and an empty one follows";
-  EXPECT_EQ(std::vector<std::string>{Shown(std::string(78, 'v'))}, Records({std::string(78, 'v')}));
+  EXPECT_EQ(std::vector<std::string>{Shown(std::string(78, 'v'))},
+            Records({std::string_view(std::string(78, 'v'))}));
 }
 
 }  // namespace
