@@ -51,6 +51,27 @@ TEST(TerminalTest, TypedLineLength) {
   }
 }
 
+TEST(TerminalTest, ALongLineAtTheMissingNamePromptGivesItsFirst79Characters) {
+  ScratchFolder folder;
+  folder.Write("kolvane.cfg", kLatin1Configuration);
+  // A typed name whose first 81 characters are blanks leaves both open names blank:
+  // each open asks for its name.
+  std::string input(131, 'i');
+  std::string output(200, 'o');
+  input[78] = output[78] = 'z';
+  Outcome outcome = RunProgram({ProgramUnderTest(),
+                                folder.path(),
+                                std::string(81, ' ') + "x\n" + input + "\n" + output + "\nn\n",
+                                {},
+                                Console::kTerminal});
+  EXPECT_EQ(0, outcome.status);
+  EXPECT_EQ("", outcome.errors);
+  EXPECT_TRUE(folder.Exists(input.substr(0, 79)));
+  EXPECT_TRUE(folder.Exists(output.substr(0, 79)));
+  EXPECT_NE(std::string::npos, outcome.output.find("UNIT 7? ")) << outcome.output;
+  EXPECT_NE(std::string::npos, outcome.output.find("UNIT 8? ")) << outcome.output;
+}
+
 TEST(TerminalTest, EndOfInputTypedAtThePrompt) {
   ScratchFolder folder;
   folder.Write("kolvane.cfg", kLatin1Configuration);

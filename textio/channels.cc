@@ -126,7 +126,7 @@ ReportName ChannelTable::NameForBlankField(std::int16_t channel) {
   for (;;) {
     HandOver(platform_, platform_.StandardOutput(), prompt.view(), opening);
     Line line;
-    if (!consoleInput_->NextLineKeepingTheLineOpen(&line, kPromptNameLength, opening)) {
+    if (!consoleInput_->NextStreamLine(&line, kPromptNameLength, opening)) {
       opening.Fail(FailureCause::kEndOfFile);
     }
     ReportName name(TrimBlanks(line.view()));

@@ -263,6 +263,38 @@ TEST(OpenChannelTest, ANameTypedAtThePromptKeepsItsFirst79Characters) {
   EXPECT_EQ(1u, platform.files.count(std::string(78, 'p'))) << "the blank first, then 78 more";
 }
 
+TEST(OpenChannelTest, ALineOfAnyLengthAtThePromptGivesItsFirst79Characters) {
+  struct Case {
+    bool terminal;
+    std::int16_t channel;
+    std::size_t typedLength;
+  };
+  const Case cases[] = {
+      {false, 7, 79}, {false, 7, 131}, {false, 8, 200}, {true, 7, 79},
+      {true, 7, 130}, {true, 7, 131},  {true, 8, 131},  {true, 8, 200},
+  };
+  for (const Case& c : cases) {
+    std::string typed;
+    for (std::size_t i = 0; i < c.typedLength; ++i)
+      typed.push_back(static_cast<char>('a' + i % 26));
+    FakePlatform platform;
+    platform.inputIsTerminal = platform.outputIsTerminal = c.terminal;
+    if (c.terminal) {
+      platform.typedLines = {typed + "\n"};
+    } else {
+      platform.input = typed + "\n";
+    }
+    FixedText blank(256);
+    EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) { io.Open(c.channel, blank.view()); }))
+        << platform.errors;
+    EXPECT_EQ(1u, platform.files.count(typed.substr(0, 79)))
+        << c.typedLength << " characters " << (c.terminal ? "at a terminal" : "through a pipe");
+    EXPECT_EQ("File name missing or blank - please enter file name\r\nUNIT " +
+                  std::to_string(c.channel) + "? ",
+              platform.output);
+  }
+}
+
 TEST(OpenChannelTest, EndOfInputAtTheNamePrompt) {
   FakePlatform platform;
   FixedText blank(256);

@@ -38,15 +38,17 @@ class Connection {
   // connection, or this one's close. Returns false at the end of the input.
   bool NextLine(Line* line, std::size_t keep) {
     const Operation reading{OperationKind::kRead, name()};
+    if (!typed_) return reader_.NextLine(line, keep, reading);
     // On a shared console this ends the prompt's line, so the user types below it.
-    if (typed_) EndLine(reading);
-    return NextLineKeepingTheLineOpen(line, keep, reading);
+    EndLine(reading);
+    return reader_.NextTypedLine(line, keep, reading);
   }
 
-  // Reads a line as NextLine does, but leaves the line end that the last record
-  // waits for to the next record; failures are reported as `operation`.
-  bool NextLineKeepingTheLineOpen(Line* line, std::size_t keep, const Operation& operation) {
-    if (typed_) return reader_.NextTypedLine(line, keep, operation);
+  // Reads the next line as a stream's line is read, at a terminal too: a line of
+  // any length, of which at most the first `keep` bytes are kept. The line end
+  // that the last record waits for is left to the next record; failures are
+  // reported as `operation`.
+  bool NextStreamLine(Line* line, std::size_t keep, const Operation& operation) {
     return reader_.NextLine(line, keep, operation);
   }
 
