@@ -115,6 +115,10 @@ TEST(ConsoleTest, TypedLineLength) {
   const Case cases[] = {
       {std::string(130, 't') + "\n", ""},
       {std::string(130, 't') + "\r\n", ""},
+      {std::string(129, 't') + "\r\n", ""},
+      // Every carriage return before the line feed counts.
+      {std::string(129, 't') + "\r\r\n", ""},
+      {std::string(130, 't') + "\r\r\n", "F6407: READ(CON)\r\n- console line too long"},
       {std::string(131, 't') + "\n", "F6407: READ(CON)\r\n- console line too long"},
       {std::string(131, 't') + "\r\n", "F6407: READ(CON)\r\n- console line too long"},
       {std::string(200, 't') + "\n", "F6407: READ(CON)\r\n- console line too long"},
