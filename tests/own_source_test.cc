@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -76,6 +77,43 @@ TEST_F(OwnSourceTest, OneFileUnderTwoNames) {
         << c.name;
     EXPECT_EQ(source, folder.Read("x.tex")) << c.name;
   }
+}
+
+TEST_F(OwnSourceTest, OneNumberOnTwoFileSystemsIsTwoFiles) {
+  // Two new memory file systems number their first files alike. The names come
+  // from the command line: a prepared name of 81 blanks takes the next argument.
+  std::vector<std::string> mounted;
+  for (const char* volume : {"one", "two"}) {
+    std::filesystem::create_directory(Path(volume));
+    std::string mount = "mount -t tmpfs -o size=1m texchange " + Path(volume) + " 2>/dev/null";
+    if (std::system(mount.c_str()) != 0) break;
+    mounted.push_back(Path(volume));
+  }
+  bool alike = mounted.size() == 2;
+  if (alike) {
+    folder.Write("one/f.tex", "\xe4\r\n");
+    folder.Write("two/f.txc", "");
+    struct stat one {};
+    struct stat two {};
+    alike = stat(Path("one/f.tex").c_str(), &one) == 0 &&
+            stat(Path("two/f.txc").c_str(), &two) == 0 && one.st_ino == two.st_ino;
+  }
+  Outcome outcome;
+  if (alike) {
+    outcome = RunProgram({ProgramUnderTest(),
+                          folder.path(),
+                          std::string(81, ' ') + "x\nn\n",
+                          {"one/f.tex", "two/f.txc"},
+                          Console::kPipes});
+  }
+  std::string converted = alike ? folder.Read("two/f.txc") : "";
+  for (const std::string& volume : mounted) {
+    std::system(("umount " + volume).c_str());
+  }
+  if (!alike) GTEST_SKIP() << "no two file systems whose files share a number";
+  EXPECT_EQ(0, outcome.status);
+  EXPECT_EQ("", outcome.errors);
+  EXPECT_EQ("{\\\"a}\r\n", converted);
 }
 
 TEST_F(OwnSourceTest, TheNullDeviceServesBothChannels) {

@@ -86,6 +86,25 @@ TEST(OpenChannelTest, DeviceNamesThatConflict) {
   }
 }
 
+TEST(OpenChannelTest, AFileIsItsVolumeAndItsNumberThere) {
+  struct Case {
+    std::uint64_t outputVolume;
+    std::uint64_t outputIndex;
+    int status;
+  };
+  const Case cases[] = {
+      {1, 7, 1},  // the input's volume and number: the same file
+      {2, 7, 0},  // the same number on another volume: another file
+      {1, 8, 0},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.files["x.tex"] = {"source\r\n", false, false, 1, 7};
+    platform.files["x.txc"] = {"", false, false, c.outputVolume, c.outputIndex};
+    EXPECT_EQ(c.status, OpenPair(platform, "x")) << c.outputVolume << ":" << c.outputIndex;
+  }
+}
+
 TEST(OpenChannelTest, OneFileUnderTwoNamesConflicts) {
   FakePlatform platform;
   platform.files["x.tex"].data = "source\r\n";

@@ -93,7 +93,9 @@ PlatformError FakePlatform::Open(std::string_view openedView, Access access, boo
 bool FakePlatform::IdentifyFile(Handle handle, FileIdentity* identity) {
   auto it = handles_.find(handle);
   if (it == handles_.end() || it->second.target != Target::kFile) return false;
-  *identity = {1, std::hash<std::string>()(it->second.name)};
+  const File& file = files[it->second.name];
+  *identity = {file.volume,
+               file.index != 0 ? file.index : std::hash<std::string>()(it->second.name)};
   return true;
 }
 

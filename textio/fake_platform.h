@@ -27,6 +27,10 @@ class FakePlatform : public Platform {
     std::string data;
     bool directory = false;
     bool readOnly = false;
+    // Where the file lies and its number there; an index of 0 gives it one of its
+    // own, made from its name.
+    std::uint64_t volume = 1;
+    std::uint64_t index = 0;
   };
 
   enum class CallKind { kOpen, kRead, kWrite, kTruncate, kClose };
