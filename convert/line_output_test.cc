@@ -46,6 +46,23 @@ TEST(WriteConvertedLineTest, PiecesAndTheirWarnings) {
   EXPECT_EQ(warning + "\r\n" + warning + "\r\n", written.console);
 }
 
+TEST(WriteConvertedLineTest, EachWarningGoesAheadOfItsPiece) {
+  // Written to the console, the pieces fall among the warnings; each record's
+  // first character is its control character, which is not shown.
+  textio::TextBuilder converted;
+  converted.Append(std::string(102, 'n'));
+  textio::FakePlatform platform;
+  EXPECT_EQ(0, textio::RunOn(platform, [&](textio::TextIo& io) {
+              io.Open(kOutputChannel, "CON");
+              textio::RecordOutput output = io.Records(kOutputChannel);
+              WriteConvertedLine(io, output, converted.text(), 7);
+            }));
+  std::string warning = "Danger!!!\r\nPlease control Line Number           7\r\nCannot split\r\n";
+  EXPECT_EQ(warning + "\r\n" + warning + std::string(100, 'n') + "\r\n" + warning +
+                std::string(58, ' ') + "\r\n",
+            platform.output);
+}
+
 TEST(WriteConvertedLineTest, LineNumbersBeyond32Bits) {
   Written written = Write(std::string(102, 'n'), std::int64_t{1} << 32);
   EXPECT_EQ("Danger!!!\r\nPlease control Line Number  4294967296\r\nCannot split",

@@ -118,6 +118,22 @@ TEST(LineSplitterTest, StepBudget) {
   });
 }
 
+TEST(LineSplitterTest, ASearchThatEndsAtColumn80SearchesBack) {
+  std::string x49(49, 'x');
+  std::string at79 = x49 + " " + std::string(28, 'y') + " " + std::string(11, 'z');
+  std::string at80 = x49 + " " + std::string(29, 'y') + " " + std::string(10, 'z');
+  ExpectSplits({
+      {"a blank at column 79 is the break",
+       at79,
+       {x49 + " " + std::string(28, 'y') + " ", std::string(11, 'z') + Blanks(48)},
+       {}},
+      {"from a blank at column 80, the blank before it",
+       at80,
+       {x49 + " ", std::string(29, 'y') + " " + std::string(10, 'z') + Blanks(19)},
+       {}},
+  });
+}
+
 TEST(LineSplitterTest, TheWarningComesWhenTheStepsReachTheBudget) {
   // The first piece's backward search steps over the run of b's, one step each,
   // to the blank at column 11; the second one runs out of steps inside the run.
@@ -146,6 +162,10 @@ TEST(LineSplitterTest, NoBreakInsideAComment) {
   std::string continuation = Repeat(12, "word ") + "% " + Words(20, "note");
   ExpectSplits({
       {"a comment line", licence, {licence}, {}},
+      {"a short comment piece is filled to column 59 of its piece",
+       std::string(62, 'a') + " % c",
+       {std::string(62, 'a') + " ", "% c" + Blanks(56)},
+       {}},
       {"a comment line that ends at column 60",
        "%" + std::string(59, 'c'),
        {"%" + std::string(59, 'c')},
