@@ -90,6 +90,14 @@ PlatformError FakePlatform::Open(std::string_view openedView, Access access, boo
   return 0;
 }
 
+std::vector<std::size_t> FakePlatform::WriteSizes(const std::string& name) const {
+  std::vector<std::size_t> sizes;
+  for (const Call& call : calls) {
+    if (call.kind == CallKind::kWrite && call.name == name) sizes.push_back(call.size);
+  }
+  return sizes;
+}
+
 bool FakePlatform::IdentifyFile(Handle handle, FileIdentity* identity) {
   auto it = handles_.find(handle);
   if (it == handles_.end() || it->second.target != Target::kFile) return false;

@@ -76,6 +76,9 @@ class FakePlatform : public Platform {
   // which leaves everything as it was, or transfer only part when `error` is 0.
   void FailNth(CallKind kind, const std::string& name, int nth, PlatformError error);
 
+  // The sizes of the writes to `name` so far, in order.
+  std::vector<std::size_t> WriteSizes(const std::string& name) const;
+
   // Handles opened and not yet closed.
   int OpenHandleCount() const { return static_cast<int>(handles_.size()); }
 

@@ -98,22 +98,14 @@ std::string Expected(int count, int length) {
   return expected;
 }
 
-std::vector<std::size_t> WriteSizes(const FakePlatform& platform, const std::string& name) {
-  std::vector<std::size_t> sizes;
-  for (const FakePlatform::Call& call : platform.calls) {
-    if (call.kind == CallKind::kWrite && call.name == name) sizes.push_back(call.size);
-  }
-  return sizes;
-}
-
 TEST(WriteRecordTest, FileDataMovesInChunksOf1024) {
   FakePlatform platform;
   EXPECT_EQ(0, WriteRecords(platform, 25, 98));  // 25 records of 100 bytes
   EXPECT_EQ(Expected(25, 98), platform.files["out.txc"].data);
-  EXPECT_EQ((std::vector<std::size_t>{1024, 1024, 452}), WriteSizes(platform, "out.txc"));
+  EXPECT_EQ((std::vector<std::size_t>{1024, 1024, 452}), platform.WriteSizes("out.txc"));
   FakePlatform exact;
   EXPECT_EQ(0, WriteRecords(exact, 8, 126));  // exactly 1024 bytes
-  EXPECT_EQ(std::vector<std::size_t>{1024}, WriteSizes(exact, "out.txc"));
+  EXPECT_EQ(std::vector<std::size_t>{1024}, exact.WriteSizes("out.txc"));
 }
 
 TEST(WriteRecordTest, RecordsCrossTheEdgesOfASmallBuffer) {
@@ -129,7 +121,7 @@ TEST(WriteRecordTest, RecordsCrossTheEdgesOfASmallBuffer) {
                    },
                    4));
   EXPECT_EQ("\r\na\r\nbcd\r\nefghijk\r\n", platform.files["out.txc"].data);
-  EXPECT_EQ((std::vector<std::size_t>{4, 4, 4, 4, 3}), WriteSizes(platform, "out.txc"));
+  EXPECT_EQ((std::vector<std::size_t>{4, 4, 4, 4, 3}), platform.WriteSizes("out.txc"));
 }
 
 TEST(WriteRecordTest, EmptyRecordsAndTrailingBlanksAreKept) {

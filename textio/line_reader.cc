@@ -168,7 +168,8 @@ bool LineReader::Refill(const Operation& operation) {
 
 void LineReader::Classify(std::size_t count) {
   std::uint64_t* lineEnds = masks_.get();
-  internal::ClassifyBytes(buffer_.data(), count, {lineEnds, lineEnds + internal::BlockCount(buffer_.size())});
+  internal::ClassifyBytes(buffer_.data(), count,
+                          {lineEnds, lineEnds + internal::BlockCount(buffer_.size())});
   lineEnds_ = internal::MarkWalker(lineEnds, 0, count);
 }
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "textio/internal/byte_classes.h"
 #include "textio/failure.h"
+#include "textio/internal/byte_classes.h"
 #include "textio/line.h"
 #include "textio/platform.h"
 #include "textio/slack_text.h"
@@ -93,7 +93,9 @@ class LineReader {
   // Classifies the first `count` bytes of the buffer.
   void Classify(std::size_t count);
   const std::uint64_t* LineEndMasks() const { return masks_.get(); }
-  const std::uint64_t* HighByteMasks() const { return masks_.get() + internal::BlockCount(buffer_.size()); }
+  const std::uint64_t* HighByteMasks() const {
+    return masks_.get() + internal::BlockCount(buffer_.size());
+  }
 
   Platform& platform_;
   Handle handle_;

@@ -88,17 +88,26 @@ TEST(LineReaderTest, EveryEdgeOfASmallBuffer) {
 }
 
 TEST(LineReaderTest, ChunkBoundaries) {
-  std::string full(1024, 'a');
-  EXPECT_EQ(Lines{full}, ReadAll(full)) << "a last line without line end filling a chunk";
-  EXPECT_EQ((Lines{full, "b"}), ReadAll(full + "\nb"));
-  std::string withEnd(1023, 'a');
-  EXPECT_EQ((Lines{withEnd, "b"}), ReadAll(withEnd + "\nb\n"));
-  std::string run = std::string(1020, 'a') + std::string(10, '\x1a');
-  EXPECT_EQ(Lines{std::string(1020, 'a')}, ReadAll(run)) << "padding across a chunk boundary";
-  std::string inside = std::string(1023, 'a') + "\x1a" + "b\n";
-  EXPECT_EQ(Lines{inside.substr(0, 1025)}, ReadAll(inside)) << "0x1A at a chunk boundary";
-  std::string endRun = "x\n" + std::string(3000, '\0');
-  EXPECT_EQ(Lines{"x"}, ReadAll(endRun));
+  struct Case {
+    std::string name;
+    std::string contents;
+    Lines lines;
+  };
+  const std::string full(1024, 'a');
+  const std::string inside = std::string(1023, 'a') + "\x1a" + "b\n";
+  const Case cases[] = {
+      {"a last line without line end filling a chunk", full, {full}},
+      {"a line feed just after a full chunk", full + "\nb", {full, "b"}},
+      {"a line feed at the end of a chunk",
+       std::string(1023, 'a') + "\nb\n",
+       {std::string(1023, 'a'), "b"}},
+      {"padding across a chunk boundary",
+       std::string(1020, 'a') + std::string(10, '\x1a'),
+       {std::string(1020, 'a')}},
+      {"0x1A at a chunk boundary", inside, {inside.substr(0, 1025)}},
+      {"padding of several chunks", "x\n" + std::string(3000, '\0'), {"x"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.lines, ReadAll(c.contents)) << c.name;
 }
 
 TEST(LineReaderTest, LongLinesAreHeldWhole) {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "textio/internal/copy_bytes.h"
 #include "textio/failure.h"
 #include "textio/fixed_text.h"
+#include "textio/internal/copy_bytes.h"
 #include "textio/platform.h"
 #include "textio/slack_text.h"
 #include "textio/transfer.h"
@@ -90,8 +90,12 @@ class StreamBuffer {
   void Flush(const Operation& operation);
 
  private:
-  static void Copy(char* out, SlackText text) { internal::CopyWithSlack(out, text.data(), text.size()); }
-  static void Copy(char* out, std::string_view text) { internal::CopyBytes(out, text.data(), text.size()); }
+  static void Copy(char* out, SlackText text) {
+    internal::CopyWithSlack(out, text.data(), text.size());
+  }
+  static void Copy(char* out, std::string_view text) {
+    internal::CopyBytes(out, text.data(), text.size());
+  }
   // Writes `count` blanks at `out`, which kCopySlack bytes follow.
   static void FillBlanks(char* out, std::size_t count) {
     if (count > internal::kShortCopyLength) {

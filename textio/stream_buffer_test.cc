@@ -15,15 +15,6 @@ namespace {
 
 using CallKind = FakePlatform::CallKind;
 
-// The sizes of the writes to `name`, in order.
-std::vector<std::size_t> WriteSizes(const FakePlatform& platform, const std::string& name) {
-  std::vector<std::size_t> sizes;
-  for (const FakePlatform::Call& call : platform.calls) {
-    if (call.kind == CallKind::kWrite && call.name == name) sizes.push_back(call.size);
-  }
-  return sizes;
-}
-
 // out.txc, created on `platform` for a stream buffer to write.
 Handle Output(FakePlatform& platform) {
   Handle handle = kNoHandle;
@@ -42,7 +33,7 @@ TEST(StreamBufferTest, BytesGoOutInTransfersOfTheWholeBuffer) {
   std::string expected;
   for (int i = 0; i < 25; ++i) expected += record + "\r\n";
   EXPECT_EQ(expected, platform.files["out.txc"].data);
-  EXPECT_EQ((std::vector<std::size_t>{1024, 1024, 452}), WriteSizes(platform, "out.txc"));
+  EXPECT_EQ((std::vector<std::size_t>{1024, 1024, 452}), platform.WriteSizes("out.txc"));
 }
 
 TEST(StreamBufferTest, RecordsAndTheirBlanksCrossTheEdgesOfASmallBuffer) {
@@ -71,7 +62,7 @@ TEST(StreamBufferTest, RecordsAndTheirBlanksCrossTheEdgesOfASmallBuffer) {
       }
       buffer.Flush(writing);
       EXPECT_EQ(expected, platform.files["out.txc"].data) << size << (slack ? " with slack" : "");
-      for (std::size_t written : WriteSizes(platform, "out.txc")) EXPECT_LE(written, size);
+      for (std::size_t written : platform.WriteSizes("out.txc")) EXPECT_LE(written, size);
     }
   }
 }
@@ -85,7 +76,7 @@ TEST(StreamBufferTest, TheLeadGoesAheadOfTheNextHandOverInTheSameWrite) {
   buffer.Lead("\r");
   buffer.Flush(writing);
   EXPECT_EQ("\r\ntext\r", platform.files["out.txc"].data);
-  EXPECT_EQ((std::vector<std::size_t>{6, 1}), WriteSizes(platform, "out.txc"));
+  EXPECT_EQ((std::vector<std::size_t>{6, 1}), platform.WriteSizes("out.txc"));
 }
 
 TEST(StreamBufferTest, AFailedHandOverIsNotRepeated) {
@@ -98,7 +89,7 @@ TEST(StreamBufferTest, AFailedHandOverIsNotRepeated) {
   buffer.Append("kept");
   buffer.Flush(writing);
   EXPECT_EQ("kept", platform.files["out.txc"].data);
-  EXPECT_EQ((std::vector<std::size_t>{4, 4}), WriteSizes(platform, "out.txc"));
+  EXPECT_EQ((std::vector<std::size_t>{4, 4}), platform.WriteSizes("out.txc"));
 }
 
 }  // namespace
