@@ -100,107 +100,121 @@ Result RunScenario(Console console, const std::vector<Fault>& faults) {
   return result;
 }
 
-std::string Shown(const std::string& name) {
-  if (name == "stdin" || name == "stdout") return "CON";
-  return name;
-}
+// The errors that each kind of call is failed with; 0 transfers only part.
+const std::map<CallKind, std::vector<textio::PlatformError>> kErrorsFor = {
+    {CallKind::kOpen, {ENOENT, EACCES, EEXIST, EMFILE, EINVAL}},
+    {CallKind::kRead, {EIO, EINTR, 0}},
+    {CallKind::kWrite, {ENOSPC, EACCES, EIO, EINTR, 0}},
+    {CallKind::kTruncate, {EACCES}},
+    {CallKind::kClose, {EIO}},
+};
 
-void FailEveryCallWithEveryError(Console console) {
-  const Result clean = RunScenario(console, {});
-  ASSERT_EQ(0, clean.status) << clean.errors;
-  ASSERT_NE(std::string::npos, clean.output.find("Danger!!!")) << "the scenario draws warnings";
-  const std::size_t callCount = clean.calls.size();
+// The fault-free run of a scenario, and what a run with one of its calls failed
+// must give.
+class FaultMatrix {
+ public:
+  explicit FaultMatrix(Console console) : console_(console), clean_(RunScenario(console, {})) {}
 
-  // Whether write number n (counting from 0) is the last one to its file before that
-  // file is closed: then it is the closing hand-over of the last buffer.
-  auto atClose = [&](std::size_t n) {
-    const std::string& name = clean.calls[n].name;
-    for (std::size_t later = n + 1; later < callCount; ++later) {
-      if (clean.calls[later].name != name) continue;
-      return clean.calls[later].kind == CallKind::kClose;
+  const Result& clean() const { return clean_; }
+
+  // Fails call number n (counting from 0), the nth of its kind on its name, with
+  // `error`, and checks the run. Returns whether it reported a failure.
+  bool Check(std::size_t n, int nth, textio::PlatformError error) const {
+    const FakePlatform::Call& call = clean_.calls[n];
+    Result faulty = RunScenario(console_, {{call.kind, call.name, nth, error}});
+    std::string where =
+        "call " + std::to_string(n + 1) + " on " + call.name + ", error " + std::to_string(error);
+    EXPECT_EQ(0, faulty.openHandles) << where;
+    // An interrupted or short transfer is repeated; only the failed attempt of an
+    // open fails, and the open falls back to less access.
+    if (error == EINTR || error == 0 || (call.kind == CallKind::kOpen && faulty.status == 0)) {
+      EXPECT_EQ(0, faulty.status) << where;
+      EXPECT_EQ(clean_.output, faulty.output) << where;
+      EXPECT_EQ(clean_.files, faulty.files) << where;
+      return false;
+    }
+    EXPECT_EQ(1, faulty.status) << where;
+    EXPECT_EQ(1, CountReports(faulty.errors)) << where << "\n" << faulty.errors;
+    EXPECT_EQ("\r\nrun-time error " + ExpectedReport(n, error) + "\r\n", faulty.errors) << where;
+    ExpectNothingLost(faulty, where);
+    return true;
+  }
+
+ private:
+  // The report of a run whose call number n failed with `error`.
+  std::string ExpectedReport(std::size_t n, textio::PlatformError error) const {
+    const FakePlatform::Call& call = clean_.calls[n];
+    std::string name = call.name == "stdin" || call.name == "stdout" ? "CON" : call.name;
+    switch (call.kind) {
+      case CallKind::kOpen:  // opened for reading only, the output's first write fails
+      case CallKind::kTruncate:
+        return "F6421: WRITE(" + name + ")\r\n- write refused";
+      case CallKind::kRead:
+        return "F6500: READ(" + name + ")\r\n- error while reading";
+      case CallKind::kWrite:
+        return std::string(error == ENOSPC ? "F6422" : "F6421") +
+               (BeforeRead(n) ? ": READ("
+                : AtClose(n)  ? ": CLOSE("
+                              : ": WRITE(") +
+               name + ")\r\n- " + (error == ENOSPC ? "no space left on disk" : "write refused");
+      case CallKind::kClose:
+        return "F6421: CLOSE(" + name + ")\r\n- write refused";
+    }
+    return "";
+  }
+
+  // Whether write number n is the last one to its file before that file is
+  // closed: then it is the closing hand-over of the last buffer.
+  bool AtClose(std::size_t n) const {
+    const std::string& name = clean_.calls[n].name;
+    for (std::size_t later = n + 1; later < clean_.calls.size(); ++later) {
+      if (clean_.calls[later].name != name) continue;
+      return clean_.calls[later].kind == CallKind::kClose;
     }
     return true;  // the console's last line end, written as the run ends
-  };
-  // Whether write number n is the line end that a terminal read writes first.
-  auto beforeRead = [&](std::size_t n) {
-    return console == Console::kTerminal && n + 1 < callCount &&
-           clean.calls[n + 1].kind == CallKind::kRead && clean.calls[n + 1].name == "stdin";
-  };
+  }
 
-  const std::map<CallKind, std::vector<textio::PlatformError>> errorsFor = {
-      {CallKind::kOpen, {ENOENT, EACCES, EEXIST, EMFILE, EINVAL}},
-      {CallKind::kRead, {EIO, EINTR, 0}},
-      {CallKind::kWrite, {ENOSPC, EACCES, EIO, EINTR, 0}},
-      {CallKind::kTruncate, {EACCES}},
-      {CallKind::kClose, {EIO}},
-  };
+  // Whether write number n is the line end that a terminal read writes first.
+  bool BeforeRead(std::size_t n) const {
+    return console_ == Console::kTerminal && n + 1 < clean_.calls.size() &&
+           clean_.calls[n + 1].kind == CallKind::kRead && clean_.calls[n + 1].name == "stdin";
+  }
+
+  // Nothing written before the fault is lost, reordered or written twice.
+  void ExpectNothingLost(const Result& faulty, const std::string& where) const {
+    for (const auto& [file, contents] : faulty.files) {
+      bool untouched = file == "b.txc" && contents == kOldOutput;
+      EXPECT_TRUE(untouched || IsPrefix(contents, clean_.files.at(file))) << where << ": " << file;
+    }
+    std::string output = faulty.output;
+    if (!IsPrefix(output, clean_.output) && output.size() >= 2) output.resize(output.size() - 2);
+    EXPECT_TRUE(IsPrefix(output, clean_.output)) << where;
+  }
+
+  Console console_;
+  Result clean_;
+};
+
+void FailEveryCallWithEveryError(Console console) {
+  const FaultMatrix matrix(console);
+  const Result& clean = matrix.clean();
+  ASSERT_EQ(0, clean.status) << clean.errors;
+  ASSERT_NE(std::string::npos, clean.output.find("Danger!!!")) << "the scenario draws warnings";
   int runs = 0;
   int reports = 0;
   std::map<std::pair<CallKind, std::string>, int> seen;
-  for (std::size_t n = 0; n < callCount; ++n) {
+  for (std::size_t n = 0; n < clean.calls.size(); ++n) {
     const FakePlatform::Call& call = clean.calls[n];
     int nth = ++seen[{call.kind, call.name}];
-    for (textio::PlatformError error : errorsFor.at(call.kind)) {
+    for (textio::PlatformError error : kErrorsFor.at(call.kind)) {
       // A terminal read delivers a typed line whole.
       if (console == Console::kTerminal && call.name == "stdin" && error == 0) continue;
       ++runs;
-      Result faulty = RunScenario(console, {{call.kind, call.name, nth, error}});
-      std::string where =
-          "call " + std::to_string(n + 1) + " on " + call.name + ", error " + std::to_string(error);
-      EXPECT_EQ(0, faulty.openHandles) << where;
-      if (error == EINTR || error == 0) {
-        EXPECT_EQ(0, faulty.status) << where;
-        EXPECT_EQ(clean.output, faulty.output) << where;
-        EXPECT_EQ(clean.files, faulty.files) << where;
-        continue;
-      }
-      // Only the failed attempt of an open fails; the open falls back to less access.
-      if (call.kind == CallKind::kOpen && faulty.status == 0) {
-        EXPECT_EQ(clean.output, faulty.output) << where;
-        EXPECT_EQ(clean.files, faulty.files) << where;
-        continue;
-      }
-      ++reports;
-      ASSERT_EQ(1, faulty.status) << where;
-      ASSERT_EQ(1, CountReports(faulty.errors)) << where << "\n" << faulty.errors;
-      std::string name = Shown(call.name);
-      std::string expected;
-      switch (call.kind) {
-        case CallKind::kOpen:  // opened for reading only, the output's first write fails
-          expected = "F6421: WRITE(" + name + ")\r\n- write refused";
-          break;
-        case CallKind::kRead:
-          expected = "F6500: READ(" + name + ")\r\n- error while reading";
-          break;
-        case CallKind::kWrite:
-          expected = std::string(error == ENOSPC ? "F6422" : "F6421") +
-                     (beforeRead(n) ? ": READ("
-                      : atClose(n)  ? ": CLOSE("
-                                    : ": WRITE(") +
-                     name + ")\r\n- " +
-                     (error == ENOSPC ? "no space left on disk" : "write refused");
-          break;
-        case CallKind::kTruncate:
-          expected = "F6421: WRITE(" + name + ")\r\n- write refused";
-          break;
-        case CallKind::kClose:
-          expected = "F6421: CLOSE(" + name + ")\r\n- write refused";
-          break;
-      }
-      EXPECT_EQ("\r\nrun-time error " + expected + "\r\n", faulty.errors) << where;
-      // Nothing written before the fault is lost, reordered or written twice.
-      for (const auto& [file, contents] : faulty.files) {
-        const std::string& full = clean.files.at(file);
-        bool untouched = file == "b.txc" && contents == kOldOutput;
-        EXPECT_TRUE(untouched || IsPrefix(contents, full)) << where << ": " << file;
-      }
-      std::string output = faulty.output;
-      if (!IsPrefix(output, clean.output) && output.size() >= 2) output.resize(output.size() - 2);
-      EXPECT_TRUE(IsPrefix(output, clean.output)) << where;
+      if (matrix.Check(n, nth, error)) ++reports;
     }
   }
-  std::printf("fault matrix: %zu calls, %d runs, %d of them reported a failure\n", callCount, runs,
-              reports);
+  std::printf("fault matrix: %zu calls, %d runs, %d of them reported a failure\n",
+              clean.calls.size(), runs, reports);
 }
 
 TEST(FaultMatrixTest, EveryCallWithEveryErrorThroughPipes) {

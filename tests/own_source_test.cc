@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -82,38 +81,26 @@ TEST_F(OwnSourceTest, OneFileUnderTwoNames) {
 TEST_F(OwnSourceTest, OneNumberOnTwoFileSystemsIsTwoFiles) {
   // Two new memory file systems number their first files alike. The names come
   // from the command line: a prepared name of 81 blanks takes the next argument.
-  std::vector<std::string> mounted;
-  for (const char* volume : {"one", "two"}) {
-    std::filesystem::create_directory(Path(volume));
-    std::string mount = "mount -t tmpfs -o size=1m texchange " + Path(volume) + " 2>/dev/null";
-    if (std::system(mount.c_str()) != 0) break;
-    mounted.push_back(Path(volume));
-  }
-  bool alike = mounted.size() == 2;
-  if (alike) {
-    folder.Write("one/f.tex", "\xe4\r\n");
-    folder.Write("two/f.txc", "");
-    struct stat one {};
-    struct stat two {};
-    alike = stat(Path("one/f.tex").c_str(), &one) == 0 &&
-            stat(Path("two/f.txc").c_str(), &two) == 0 && one.st_ino == two.st_ino;
-  }
-  Outcome outcome;
-  if (alike) {
-    outcome = RunProgram({ProgramUnderTest(),
-                          folder.path(),
-                          std::string(81, ' ') + "x\nn\n",
-                          {"one/f.tex", "two/f.txc"},
-                          Console::kPipes});
-  }
-  std::string converted = alike ? folder.Read("two/f.txc") : "";
-  for (const std::string& volume : mounted) {
-    std::system(("umount " + volume).c_str());
-  }
-  if (!alike) GTEST_SKIP() << "no two file systems whose files share a number";
+  std::filesystem::create_directory(Path("one"));
+  std::filesystem::create_directory(Path("two"));
+  SmallDisk one(Path("one"), "size=64k");
+  SmallDisk two(Path("two"), "size=64k");
+  if (!one.mounted() || !two.mounted()) GTEST_SKIP() << "no file system to mount: " << one.why();
+  folder.Write("one/f.tex", "\xe4\r\n");
+  folder.Write("two/f.txc", "");
+  struct stat input {};
+  struct stat output {};
+  ASSERT_EQ(0, stat(Path("one/f.tex").c_str(), &input));
+  ASSERT_EQ(0, stat(Path("two/f.txc").c_str(), &output));
+  if (input.st_ino != output.st_ino) GTEST_SKIP() << "the two files have different numbers";
+  Outcome outcome = RunProgram({ProgramUnderTest(),
+                                folder.path(),
+                                std::string(81, ' ') + "x\nn\n",
+                                {"one/f.tex", "two/f.txc"},
+                                Console::kPipes});
   EXPECT_EQ(0, outcome.status);
   EXPECT_EQ("", outcome.errors);
-  EXPECT_EQ("{\\\"a}\r\n", converted);
+  EXPECT_EQ("{\\\"a}\r\n", folder.Read("two/f.txc"));
 }
 
 TEST_F(OwnSourceTest, TheNullDeviceServesBothChannels) {

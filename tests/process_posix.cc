@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "tests/process.h"
 
@@ -69,6 +70,126 @@ void Exchange(int inputFd, const std::string& input, int outputFd, std::string* 
   }
 }
 
+// Opens a pseudo-terminal with raw output and no echo, set before the program
+// starts, so the bytes read from it are exactly the bytes the program wrote.
+// Returns its controlling side and sets `*name` to the name of the other.
+int OpenTerminal(std::string* name) {
+  int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  Check(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0, "posix_openpt");
+  *name = ptsname(terminal);
+  int slave = open(name->c_str(), O_RDWR | O_NOCTTY);
+  Check(slave >= 0, "open pseudo-terminal");
+  termios settings;
+  Check(tcgetattr(slave, &settings) == 0, "tcgetattr");
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  Check(tcsetattr(slave, TCSANOW, &settings) == 0, "tcsetattr");
+  close(slave);
+  return terminal;
+}
+
+// In the child: connects the standard streams to the pipes, or to the terminal
+// named `terminalName` when `terminal` is open, sets the launch's limits and runs
+// the program.
+[[noreturn]] void RunChild(const Launch& launch, const int input[2], const int output[2],
+                           const int errors[2], int terminal, const std::string& terminalName) {
+  std::vector<std::string> words = {launch.program};
+  words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  if (chdir(launch.folder.c_str()) != 0) _exit(126);
+  if (terminal >= 0) {
+    setsid();
+    int slave = open(terminalName.c_str(), O_RDWR);
+    if (slave < 0) _exit(126);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    if (slave > 2) close(slave);
+    close(terminal);
+  } else {
+    dup2(input[0], 0);
+    dup2(output[1], 1);
+  }
+  dup2(errors[1], 2);
+  for (int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1]}) close(fd);
+  if (launch.closeInput) close(0);
+  if (launch.closeOutput) close(1);
+  if (launch.closeErrors) close(2);
+  if (launch.fileSizeLimit > 0) {
+    rlimit limit{static_cast<rlim_t>(launch.fileSizeLimit),
+                 static_cast<rlim_t>(launch.fileSizeLimit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  signal(SIGPIPE, SIG_DFL);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+// Types `input` at the terminal and collects what the program shows there and
+// reports on `errorFd` until it has exited, or kills it after about 20 seconds.
+// Returns its wait status.
+int TalkThroughTerminal(pid_t child, int terminal, const std::string& terminalName,
+                        const std::string& input, int errorFd, Outcome* outcome) {
+  // Holding the terminal open here keeps its output readable until the program
+  // has opened it, however late it starts.
+  int slave = open(terminalName.c_str(), O_RDWR | O_NOCTTY);
+  Check(slave >= 0, "open pseudo-terminal");
+  // The whole input is typed ahead; the terminal hands it over line by line, and
+  // Ctrl-D at the start of a line ends it.
+  std::string typed = input + '\x04';
+  Check(write(terminal, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size()),
+        "write to pseudo-terminal");
+  fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+  char buffer[4096];
+  bool exited = false;
+  int status = 0;
+  for (int rounds = 0; rounds < 2000; ++rounds) {
+    pollfd fds[2] = {{terminal, POLLIN, 0}, {errorFd, POLLIN, 0}};
+    poll(fds, errorFd >= 0 ? 2 : 1, 10);
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) {
+      outcome->output.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (errorFd >= 0 && fds[1].revents != 0) {
+      ssize_t n = read(errorFd, buffer, sizeof buffer);
+      if (n > 0) {
+        outcome->errors.append(buffer, static_cast<std::size_t>(n));
+      } else {
+        close(errorFd);
+        errorFd = -1;
+      }
+    }
+    if (exited && errorFd < 0) break;
+    if (!exited && waitpid(child, &status, WNOHANG) == child) exited = true;
+  }
+  if (!exited) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  rusage usage;
+  if (getrusage(RUSAGE_CHILDREN, &usage) == 0) outcome->peakKiB = usage.ru_maxrss;
+  close(slave);
+  close(terminal);
+  if (errorFd >= 0) close(errorFd);
+  return status;
+}
+
+// Waits for the child to exit, or kills it after about 20 seconds; sets
+// `*peakKiB` to its largest resident set and returns its wait status.
+int WaitForExit(pid_t child, long* peakKiB) {
+  rusage usage;
+  int status = 0;
+  for (int waited = 0;; ++waited) {
+    pid_t done = wait4(child, &status, WNOHANG, &usage);
+    Check(done >= 0, "wait4");
+    if (done == child) break;
+    if (waited == 2000) kill(child, SIGKILL);
+    usleep(10000);
+  }
+  *peakKiB = usage.ru_maxrss;
+  return status;
+}
+
 }  // namespace
 
 std::string ProgramUnderTest() {
@@ -77,62 +198,13 @@ std::string ProgramUnderTest() {
 }
 
 Outcome RunProgram(const Launch& launch) {
-  Outcome outcome;
   int input[2], output[2], errors[2];
   Check(pipe(input) == 0 && pipe(output) == 0 && pipe(errors) == 0, "pipe");
-  int terminal = -1;
   std::string terminalName;
-  if (launch.console == Console::kTerminal) {
-    terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    Check(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0, "posix_openpt");
-    terminalName = ptsname(terminal);
-    // Raw output and no echo, set before the program starts, so the bytes read from
-    // the terminal are exactly the bytes the program wrote.
-    int slave = open(terminalName.c_str(), O_RDWR | O_NOCTTY);
-    Check(slave >= 0, "open pseudo-terminal");
-    termios settings;
-    Check(tcgetattr(slave, &settings) == 0, "tcgetattr");
-    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-    Check(tcsetattr(slave, TCSANOW, &settings) == 0, "tcsetattr");
-    close(slave);
-  }
-  std::vector<std::string> words = {launch.program};
-  words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
+  int terminal = launch.console == Console::kTerminal ? OpenTerminal(&terminalName) : -1;
   pid_t child = fork();
   Check(child >= 0, "fork");
-  if (child == 0) {
-    if (chdir(launch.folder.c_str()) != 0) _exit(126);
-    if (terminal >= 0) {
-      setsid();
-      int slave = open(terminalName.c_str(), O_RDWR);
-      if (slave < 0) _exit(126);
-      dup2(slave, 0);
-      dup2(slave, 1);
-      if (slave > 2) close(slave);
-      close(terminal);
-    } else {
-      dup2(input[0], 0);
-      dup2(output[1], 1);
-    }
-    dup2(errors[1], 2);
-    for (int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1]}) close(fd);
-    if (launch.closeInput) close(0);
-    if (launch.closeOutput) close(1);
-    if (launch.closeErrors) close(2);
-    if (launch.fileSizeLimit > 0) {
-      rlimit limit{static_cast<rlim_t>(launch.fileSizeLimit),
-                   static_cast<rlim_t>(launch.fileSizeLimit)};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    signal(SIGPIPE, SIG_DFL);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  if (child == 0) RunChild(launch, input, output, errors, terminal, terminalName);
   close(input[0]);
   close(output[1]);
   close(errors[1]);
@@ -140,64 +212,18 @@ Outcome RunProgram(const Launch& launch) {
     close(output[0]);
     output[0] = -1;
   }
+  Outcome outcome;
   int status = 0;
   if (terminal >= 0) {
     close(input[1]);
     close(output[0]);
-    // Holding the terminal open here keeps its output readable until the program
-    // has opened it, however late it starts.
-    int slave = open(terminalName.c_str(), O_RDWR | O_NOCTTY);
-    Check(slave >= 0, "open pseudo-terminal");
-    // The whole input is typed ahead; the terminal hands it over line by line, and
-    // Ctrl-D at the start of a line ends it.
-    std::string typed = launch.input + '\x04';
-    Check(write(terminal, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size()),
-          "write to pseudo-terminal");
-    fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
-    char buffer[4096];
-    bool exited = false;
-    for (int rounds = 0; rounds < 2000; ++rounds) {
-      pollfd fds[2] = {{terminal, POLLIN, 0}, {errors[0], POLLIN, 0}};
-      poll(fds, errors[0] >= 0 ? 2 : 1, 10);
-      for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) {
-        outcome.output.append(buffer, static_cast<std::size_t>(n));
-      }
-      if (errors[0] >= 0 && fds[1].revents != 0) {
-        ssize_t n = read(errors[0], buffer, sizeof buffer);
-        if (n > 0) {
-          outcome.errors.append(buffer, static_cast<std::size_t>(n));
-        } else {
-          close(errors[0]);
-          errors[0] = -1;
-        }
-      }
-      if (exited && errors[0] < 0) break;
-      if (!exited && waitpid(child, &status, WNOHANG) == child) exited = true;
-    }
-    if (!exited) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-    }
-    rusage usage;
-    if (getrusage(RUSAGE_CHILDREN, &usage) == 0) outcome.peakKiB = usage.ru_maxrss;
-    close(slave);
-    close(terminal);
-    if (errors[0] >= 0) close(errors[0]);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    status = TalkThroughTerminal(child, terminal, terminalName, launch.input, errors[0], &outcome);
+  } else {
+    signal(SIGPIPE, SIG_IGN);
+    Exchange(input[1], launch.input, output[0], &outcome.output, errors[0], &outcome.errors);
+    // Exchange ends when the program has closed its outputs, or has hung.
+    status = WaitForExit(child, &outcome.peakKiB);
   }
-  signal(SIGPIPE, SIG_IGN);
-  Exchange(input[1], launch.input, output[0], &outcome.output, errors[0], &outcome.errors);
-  // Exchange ends when the program has closed its outputs, or has hung.
-  rusage usage;
-  for (int waited = 0;; ++waited) {
-    pid_t done = wait4(child, &status, WNOHANG, &usage);
-    Check(done >= 0, "wait4");
-    if (done == child) break;
-    if (waited == 2000) kill(child, SIGKILL);
-    usleep(10000);
-  }
-  outcome.peakKiB = usage.ru_maxrss;
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
 }
