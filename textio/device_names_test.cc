@@ -44,7 +44,9 @@ TEST(FindDeviceNameTest, ThePartBeforeTheLastDot) {
   for (const Case& c : cases) {
     std::string_view part;
     EXPECT_EQ(c.device, FindDeviceName(c.name, &part)) << c.name;
-    if (c.device) EXPECT_EQ(c.part, part) << c.name;
+    if (c.device) {
+      EXPECT_EQ(c.part, part) << c.name;
+    }
   }
 }
 
