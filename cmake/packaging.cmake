@@ -20,8 +20,12 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/cpack_options.cmak
 
 if(WIN32)
   install(TARGETS texchange RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION . RENAME README.txt)
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  # The texts a Windows user reads, with the line ends of Windows.
+  configure_file(packaging/README-windows.txt ${PROJECT_BINARY_DIR}/packaging/README.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  configure_file(LICENSE ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt
+          DESTINATION .)
   install(FILES examples/kolvane.cfg examples/sample.tex DESTINATION examples)
   install(DIRECTORY examples/codepages DESTINATION examples)
   set(CPACK_SYSTEM_NAME win64)
