@@ -61,7 +61,7 @@ measure() {
     floor) "${run[@]}" floor.out - - "$floor" bench.tex floor.out "$output_bytes" ;;
     dd) "${run[@]}" dd.out - - dd if=bench.tex of=dd.out bs=1024 status=none ;;
     cat) "${run[@]}" cat.out - cat.out cat bench.tex ;;
-    recode) "${run[@]}" recode.out bench.tex recode.out recode -f latin1..latex ;;
+    recode) "${run[@]}" recode.out bench.tex recode.out recode -d latin1..latex ;;
     sed) "${run[@]}" sed.out - sed.out env LC_ALL=C sed -e "$sed_script" bench.tex ;;
   esac
 }
