@@ -34,7 +34,8 @@ class ReplacementTable {
 
  private:
   static std::size_t Index(int number) {
-    if (number < 1 || number > kEntryCount) textio::ProgrammingError("an entry that is not in the table");
+    if (number < 1 || number > kEntryCount)
+      textio::ProgrammingError("an entry that is not in the table");
     return static_cast<std::size_t>(number - 1);
   }
 
