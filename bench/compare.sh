@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Measures texchange against the I/O floor (bench/io_floor.cc: the same 1024-byte
-# reads and writes, no conversion) on a generated German LaTeX corpus in
-# ISO-8859-1, and shows dd, cat, recode and sed beside them.
+# Measures texchange against the floor of its own transfers on two corpora in
+# ISO-8859-1: a generated German LaTeX text (bench/make_corpus.py) and the German
+# manual pages (Debian's manpages-de, repeated to the same size). dd, cat, recode
+# and sed run beside them.
+#
+# The floor is the very reads and writes of one texchange run on the corpus,
+# recorded through the platform seam (bench/record_transfers.cc) and made again with
+# nothing between them (bench/replay_transfers.cc): what any program that makes the
+# same transfers pays.
 #
 # Each round runs every tool once, in turns (a corpus under 100 MB as many times
 # as make 100 MB); each output file is deleted before its run, outside the timing.
 # CPU time (user + system) is the kernel's accounting of the tool's own process
-# (bench/run_tool.py), peak memory is /usr/bin/time's. texchange's figure is the median over
-# the rounds of the per-round ratio of its CPU time to the floor's.
+# (bench/run_tool.py), peak memory is /usr/bin/time's. texchange's figure is the
+# median over the rounds of the per-round ratio of its CPU time to the floor's.
 #
 # Usage: bench/compare.sh [SIZE_IN_MB] [ROUNDS]    (defaults: 150 and 7)
 set -euo pipefail
@@ -21,36 +27,42 @@ missing=()
 command -v recode >/dev/null || missing+=(recode)
 command -v bc >/dev/null || missing+=(bc)
 [ -x /usr/bin/time ] || missing+=(time)
+[ -d /usr/share/man/de ] || missing+=(manpages-de)
 if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
 cd "$top"
 cmake --preset default >/dev/null
-cmake --build --preset default --target texchange >/dev/null
+cmake --build --preset default --target texchange record_transfers replay_transfers >/dev/null
 texchange=${TEXCHANGE_BENCH_PROGRAM:-$top/build/convert/texchange}
+record=$top/build/bench/record_transfers
+replay=$top/build/bench/replay_transfers
 mkdir -p "$work"
-floor=$work/io_floor
-g++ -O2 -std=c++20 -o "$floor" "$top/bench/io_floor.cc"
-
 cd "$work"
 cp "$top/examples/kolvane.cfg" .
-corpus=corpus-$size.tex
-[ -f "$corpus" ] || python3 "$top/bench/make_corpus.py" "$size" "$corpus"
-ln -sf "$corpus" bench.tex
+
+# The corpora, made once: latex-SIZE.tex and man-SIZE.tex.
+[ -f "latex-$size.tex" ] || python3 "$top/bench/make_corpus.py" "$size" "latex-$size.tex"
+if [ ! -f "man-$size.tex" ]; then
+  find /usr/share/man/de -name '*.gz' | LC_ALL=C sort | xargs zcat |
+    iconv -c -f UTF-8 -t ISO-8859-1//TRANSLIT >man-once.latin1
+  : >"man-$size.tex.part"
+  while [ "$(stat -c %s "man-$size.tex.part")" -lt $((size * 1000000)) ]; do
+    cat man-once.latin1 >>"man-$size.tex.part"
+  done
+  head -c $((size * 1000000)) "man-$size.tex.part" >"man-$size.tex"
+  rm -f man-once.latin1 "man-$size.tex.part"
+fi
 python3 "$top/bench/make_corpus.py" 1 small.tex
-printf 'bench\nn\n' >answers
 printf 'small\nn\n' >small-answers
-rm -f bench.txc
-"$texchange" <answers >/dev/null
-output_bytes=$(stat -c %s bench.txc)
-input_mb=$(echo "$(stat -c %s "$corpus") / 1000000" | bc -l)
 
 sed_script='s/\xe4/{\\"a}/g; s/\xf6/{\\"o}/g; s/\xfc/{\\"u}/g; s/\xdf/{\\ss}/g; s/\xc4/{\\"A}/g; s/\xd6/{\\"O}/g; s/\xdc/{\\"U}/g'
 order=(texchange floor dd cat recode sed)
 # A small corpus is run many times in a measurement, so that its runs add up to
 # more than the clock's ticks.
 repeat=$((size >= 100 ? 1 : (100 + size - 1) / size))
+median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 # Runs a tool `repeat` times, its output deleted before each run; prints its mean
 # user and system seconds (bench/run_tool.py).
@@ -58,7 +70,7 @@ measure() {
   local run=(python3 "$top/bench/run_tool.py" "$repeat")
   case $1 in
     texchange) "${run[@]}" bench.txc answers - "$texchange" ;;
-    floor) "${run[@]}" floor.out - - "$floor" bench.tex floor.out "$output_bytes" ;;
+    floor) "${run[@]}" bench.txc answers - "$replay" bench.trace ;;
     dd) "${run[@]}" dd.out - - dd if=bench.tex of=dd.out bs=1024 status=none ;;
     cat) "${run[@]}" cat.out - cat.out cat bench.tex ;;
     recode) "${run[@]}" recode.out bench.tex recode.out recode -d latin1..latex ;;
@@ -66,40 +78,51 @@ measure() {
   esac
 }
 
-declare -A cpu ratios
-floor_ratios=""
-user=""
-for ((round = 1; round <= rounds; round++)); do
-  declare -A this
-  for tool in "${order[@]}"; do
-    read -r u s < <(measure "$tool")
-    this[$tool]=$(echo "$u + $s" | bc -l)
-    cpu[$tool]+="${this[$tool]} "
-    [ "$tool" = texchange ] && user+="$u "
+# Measures every tool on `corpus` and prints the figures.
+compare() {
+  local corpus=$1
+  ln -sf "$corpus" bench.tex
+  printf 'bench\nn\n' >answers
+  rm -f bench.txc
+  "$record" bench.trace <answers >/dev/null
+  local output_bytes
+  output_bytes=$(stat -c %s bench.txc)
+  local input_mb
+  input_mb=$(echo "$(stat -c %s "$corpus") / 1000000" | bc -l)
+  declare -A cpu ratios
+  local floor_ratios="" user=""
+  for ((round = 1; round <= rounds; round++)); do
+    declare -A this
+    for tool in "${order[@]}"; do
+      read -r u s < <(measure "$tool")
+      this[$tool]=$(echo "$u + $s" | bc -l)
+      cpu[$tool]+="${this[$tool]} "
+      [ "$tool" = texchange ] && user+="$u "
+    done
+    floor_ratios+="$(echo "${this[texchange]} / ${this[floor]}" | bc -l) "
+    for tool in "${order[@]}"; do
+      ratios[$tool]+="$(echo "${this[$tool]} / ${this[texchange]}" | bc -l) "
+    done
   done
-  floor_ratios+="$(echo "${this[texchange]} / ${this[floor]}" | bc -l) "
+  echo "$corpus: $(stat -c %s "$corpus") bytes, $(wc -l <"$corpus") lines, $output_bytes bytes out;" \
+    "$(nproc) cores; $rounds rounds of $repeat run(s) each"
+  printf '%-10s %14s %26s\n' tool "median CPU s" "CPU / texchange's (median)"
   for tool in "${order[@]}"; do
-    ratios[$tool]+="$(echo "${this[$tool]} / ${this[texchange]}" | bc -l) "
+    printf '%-10s %14.3f %26.2f\n' "$tool" "$(echo "${cpu[$tool]}" | median)" \
+      "$(echo "${ratios[$tool]}" | median)"
   done
-done
-
-median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
-echo "corpus: $(stat -c %s "$corpus") bytes, $(wc -l <"$corpus") lines, $output_bytes bytes out;" \
-  "$(nproc) cores; $rounds rounds of $repeat run(s) each"
-printf '%-10s %14s %26s\n' tool "median CPU s" "CPU / texchange's (median)"
-for tool in "${order[@]}"; do
-  printf '%-10s %14.3f %26.2f\n' "$tool" "$(echo "${cpu[$tool]}" | median)" \
-    "$(echo "${ratios[$tool]}" | median)"
-done
-ratio=$(echo "$floor_ratios" | median)
-per_mb=$(echo "$(echo "$user" | median) * 1000 / $input_mb" | bc -l)
-# Peak memory from /usr/bin/time, whose child is small until it starts the tool.
-peak_of() {
-  rm -f "$1.txc"
-  /usr/bin/time -f %M "$texchange" <"$2" 2>&1 >/dev/null | tail -n 1
+  local per_mb
+  per_mb=$(echo "$(echo "$user" | median) * 1000 / $input_mb" | bc -l)
+  printf 'texchange CPU / its transfer floor: %.2f (median of the rounds'"'"' ratios)\n' \
+    "$(echo "$floor_ratios" | median)"
+  printf 'texchange user CPU: %.2f ms per MB of input\n' "$per_mb"
+  rm -f bench.txc
+  echo "texchange peak RSS: $(/usr/bin/time -f %M "$texchange" <answers 2>&1 >/dev/null | tail -n 1) KiB"
+  echo
 }
-peak=$(peak_of bench answers)
-small_peak=$(peak_of small small-answers)
-printf 'texchange CPU / I/O floor: %.2f (median of the rounds'"'"' ratios; goal 1.40 at most)\n' "$ratio"
-printf 'texchange user CPU: %.2f ms per MB of input (goal 2.5 at most)\n' "$per_mb"
-echo "texchange peak RSS: $peak KiB on the corpus, $small_peak KiB on 1 MB (goal: under 4096)"
+
+compare "latex-$size.tex"
+compare "man-$size.tex"
+rm -f small.txc
+echo "texchange peak RSS on 1 MB: $(/usr/bin/time -f %M "$texchange" <small-answers 2>&1 >/dev/null |
+  tail -n 1) KiB"
