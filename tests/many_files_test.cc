@@ -25,10 +25,14 @@ std::string ReadmeCommand() {
 }
 
 TEST(ManyFilesTest, TheReadmeCommandConvertsAFolder) {
+  // The command runs in the folder of the sources, with the program under test in
+  // place of the one it names.
   std::string command = ReadmeCommand();
-  std::size_t program = command.rfind("| texchange");
+  if (command.rfind("cd ", 0) == 0) command.erase(0, command.find('\n') + 1);
+  std::size_t program = command.rfind("} | ");
   ASSERT_NE(std::string::npos, program) << command;
-  command.replace(program, 11, "| '" + ProgramUnderTest() + "' >screen");
+  command.replace(program, command.find('\n', program) - program,
+                  "} | '" + ProgramUnderTest() + "' >screen");
 
   ScratchFolder folder;
   folder.Write("kolvane.cfg", kLatin1Configuration);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace textio::internal {
@@ -25,9 +26,22 @@ struct ByteMasks {
 };
 
 // Classifies the `count` bytes at `bytes` into BlockCount(count) masks of each
-// kind, in one pass; the bits after the last byte are clear. The build picks the
-// form for the processor it builds for.
+// kind, in one pass; the bits after the last byte are clear. It runs the fastest
+// form that the processor has, chosen once as the program starts.
 void ClassifyBytes(const char* bytes, std::size_t count, ByteMasks masks);
+
+// One form of ClassifyBytes, for an instruction set or none.
+struct ClassifyForm {
+  const char* name;
+  void (*classify)(const char* bytes, std::size_t count, ByteMasks masks);
+  bool (*available)();  // whether the processor running the program has it
+};
+
+// Every form of this build, the plain one first: each gives the same masks.
+std::span<const ClassifyForm> ClassifyForms();
+
+// The plain form, a byte at a time, which every build has.
+void ClassifyBytesPlain(const char* bytes, std::size_t count, ByteMasks masks);
 
 // Gives the marked bytes of `count` bytes of a classified text, from its byte
 // `first` on, in order, each once: their positions counted from `first`, and then

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The classification a byte at a time, for processors without a vector form here.
+// The classification a byte at a time, which every build has.
 #include "textio/internal/byte_classes.h"
 
 namespace textio::internal {
 
-void ClassifyBytes(const char* bytes, std::size_t count, ByteMasks masks) {
+void ClassifyBytesPlain(const char* bytes, std::size_t count, ByteMasks masks) {
   for (std::size_t block = 0; block < BlockCount(count); ++block) {
     std::uint64_t lineEnds = 0;
     std::uint64_t highBytes = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "textio/internal/byte_classes.h"
+#include "textio/internal/byte_classes_x86.h"
 
 namespace textio::internal {
 namespace {
@@ -29,7 +30,7 @@ void ClassifyBlock(const char* block, ByteMasks masks, std::size_t index) {
 
 }  // namespace
 
-void ClassifyBytes(const char* bytes, std::size_t count, ByteMasks masks) {
+void ClassifyBytesSse2(const char* bytes, std::size_t count, ByteMasks masks) {
   std::size_t whole = count / kBlockBytes;
   for (std::size_t block = 0; block < whole; ++block) {
     ClassifyBlock(bytes + block * kBlockBytes, masks, block);

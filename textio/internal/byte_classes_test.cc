@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@ std::string RandomText(std::mt19937& random, std::size_t size) {
 
 bool IsHigh(char c) { return static_cast<unsigned char>(c) > 0x7F; }
 
-TEST(ClassifyBytesTest, EachMaskHoldsExactlyItsBytes) {
+// Checks that `classify` marks exactly the line ends and the high bytes of texts of
+// every size up to three blocks and more, at any offset, and writes no mask past
+// the text's blocks.
+void ExpectExactMasks(void (*classify)(const char*, std::size_t, ByteMasks), const char* form) {
   std::mt19937 random(18);
   for (std::size_t size = 0; size <= 3 * kBlockBytes + 1; ++size) {
     // The text starts at every offset from an allocation, and bytes follow it.
@@ -34,18 +38,31 @@ TEST(ClassifyBytesTest, EachMaskHoldsExactlyItsBytes) {
     constexpr std::uint64_t kUntouched = 0x5a5a5a5a5a5a5a5a;
     std::vector<std::uint64_t> lineEnds(blocks + 1, kUntouched);
     std::vector<std::uint64_t> highBytes(blocks + 1, kUntouched);
-    ClassifyBytes(text, size, {lineEnds.data(), highBytes.data()});
+    classify(text, size, {lineEnds.data(), highBytes.data()});
     for (std::size_t at = 0; at < blocks * kBlockBytes; ++at) {
       std::uint64_t bit = std::uint64_t{1} << (at % kBlockBytes);
       std::size_t block = at / kBlockBytes;
       bool inside = at < size;
       EXPECT_EQ(inside && (text[at] == '\n' || text[at] == '\r'), (lineEnds[block] & bit) != 0)
-          << size << " " << at;
-      EXPECT_EQ(inside && IsHigh(text[at]), (highBytes[block] & bit) != 0) << size << " " << at;
+          << form << " " << size << " " << at;
+      EXPECT_EQ(inside && IsHigh(text[at]), (highBytes[block] & bit) != 0)
+          << form << " " << size << " " << at;
     }
-    EXPECT_EQ(kUntouched, lineEnds[blocks]) << "no mask is written past the text's blocks";
-    EXPECT_EQ(kUntouched, highBytes[blocks]);
+    EXPECT_EQ(kUntouched, lineEnds[blocks]) << form << ": no mask past the text's blocks";
+    EXPECT_EQ(kUntouched, highBytes[blocks]) << form;
   }
+}
+
+TEST(ClassifyBytesTest, EveryFormTheProcessorHasMarksExactlyItsBytes) {
+  ASSERT_STREQ("plain", ClassifyForms()[0].name) << "every build has the plain form";
+  for (const ClassifyForm& form : ClassifyForms()) {
+    if (!form.available()) {
+      std::printf("the processor lacks the %s form: not tested\n", form.name);
+      continue;
+    }
+    ExpectExactMasks(form.classify, form.name);
+  }
+  ExpectExactMasks(ClassifyBytes, "the chosen form");
 }
 
 // The positions of the set bits of `masks` from `from` up to `limit`, one by one.
