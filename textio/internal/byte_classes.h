@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,25 @@ struct ByteMasks {
 // kind, in one pass; the bits after the last byte are clear. It runs the fastest
 // form that the processor has, chosen once as the program starts.
 void ClassifyBytes(const char* bytes, std::size_t count, ByteMasks masks);
+
+// Classifies `count` bytes as ClassifyBytes does, a block at a time:
+// `classifyBlock(block, masks, index)` sets the masks of block `index` from the 64
+// bytes at `block`. The last part of a block is classified from a copy, with zero
+// bytes, which belong to no class, after it. Each form passes a block function of
+// its own file, so that each instantiation is compiled for its own instruction set
+// and none stands in for another.
+template <auto classifyBlock>
+void ClassifyEachBlock(const char* bytes, std::size_t count, ByteMasks masks) {
+  std::size_t whole = count / kBlockBytes;
+  for (std::size_t block = 0; block < whole; ++block) {
+    classifyBlock(bytes + block * kBlockBytes, masks, block);
+  }
+  if (std::size_t rest = count % kBlockBytes; rest != 0) {
+    char last[kBlockBytes] = {};
+    std::memcpy(last, bytes + whole * kBlockBytes, rest);
+    classifyBlock(last, masks, whole);
+  }
+}
 
 // One form of ClassifyBytes, for an instruction set or none.
 struct ClassifyForm {

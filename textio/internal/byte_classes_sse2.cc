@@ -2,8 +2,6 @@
 // The classification in 16-byte SSE2 vectors, which every x86-64 processor has.
 #include <emmintrin.h>
 
-#include <cstring>
-
 #include "textio/internal/byte_classes.h"
 #include "textio/internal/byte_classes_x86.h"
 
@@ -31,16 +29,7 @@ void ClassifyBlock(const char* block, ByteMasks masks, std::size_t index) {
 }  // namespace
 
 void ClassifyBytesSse2(const char* bytes, std::size_t count, ByteMasks masks) {
-  std::size_t whole = count / kBlockBytes;
-  for (std::size_t block = 0; block < whole; ++block) {
-    ClassifyBlock(bytes + block * kBlockBytes, masks, block);
-  }
-  if (std::size_t rest = count % kBlockBytes; rest != 0) {
-    // Zero bytes after the text belong to no class.
-    char last[kBlockBytes] = {};
-    std::memcpy(last, bytes + whole * kBlockBytes, rest);
-    ClassifyBlock(last, masks, whole);
-  }
+  ClassifyEachBlock<ClassifyBlock>(bytes, count, masks);
 }
 
 }  // namespace textio::internal
