@@ -171,7 +171,7 @@ TEST_F(ProgramTest, LongLinesAreKeptWhole) {
   while (paragraph.size() < 2000) paragraph += word;
   folder.Write("long.tex", paragraph + "\r\n");
   Outcome outcome = Run("long\nn\n");
-  EXPECT_EQ(0, outcome.status);
+  EXPECT_EQ(0, outcome.status) << outcome.errors;
   std::string joined;
   std::string written = folder.Read("long.txc");
   for (std::size_t at = 0, end; (end = written.find("\r\n", at)) != std::string::npos;
