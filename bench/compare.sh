@@ -73,7 +73,7 @@ measure() {
     floor) "${run[@]}" bench.txc answers - "$replay" bench.trace ;;
     dd) "${run[@]}" dd.out - - dd if=bench.tex of=dd.out bs=1024 status=none ;;
     cat) "${run[@]}" cat.out - cat.out cat bench.tex ;;
-    recode) "${run[@]}" recode.out bench.tex recode.out recode -d latin1..latex ;;
+    recode) "${run[@]}" recode.out bench.tex recode.out recode -df latin1..latex ;;
     sed) "${run[@]}" sed.out - sed.out env LC_ALL=C sed -e "$sed_script" bench.tex ;;
   esac
 }
