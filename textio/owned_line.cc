@@ -17,8 +17,8 @@ std::string Contents(std::string_view before, std::string_view line, std::string
   return contents.append(after);
 }
 
-Handle OpenedFile(FakePlatform& platform, std::string contents) {
-  platform.files[kFileName].data = std::move(contents);
+Handle OpenedFile(FakePlatform& platform, const std::string& contents) {
+  platform.files[kFileName].data = contents;
   Handle handle = kNoHandle;
   if (platform.Open(kFileName, Access::kReadOnly, false, &handle) != 0) std::abort();
   return handle;
@@ -27,8 +27,9 @@ Handle OpenedFile(FakePlatform& platform, std::string contents) {
 }  // namespace
 
 OwnedLine::OwnedLine(std::string_view before, std::string_view line, std::string_view after)
-    : buffer_(Contents(before, line, after).size()),
-      reader_(platform_, OpenedFile(platform_, Contents(before, line, after)), buffer_, false) {
+    : contents_(Contents(before, line, after)),
+      buffer_(contents_.size()),
+      reader_(platform_, OpenedFile(platform_, contents_), buffer_, false) {
   // The slack after the buffer holds bytes of every class, which no line may take
   // for its own.
   std::memset(buffer_.data() + buffer_.size(), '\xe4', internal::kCopySlack);

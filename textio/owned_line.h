@@ -2,6 +2,7 @@
 #ifndef TEXCHANGE_TEXTIO_OWNED_LINE_H_
 #define TEXCHANGE_TEXTIO_OWNED_LINE_H_
 
+#include <string>
 #include <string_view>
 
 #include "textio/fake_platform.h"
@@ -27,6 +28,7 @@ class OwnedLine {
 
  private:
   FakePlatform platform_;
+  std::string contents_;  // what the fake file holds
   SlackBuffer buffer_;
   LineReader reader_;
   Line line_;

@@ -68,9 +68,9 @@ inline std::string_view ViewOf(std::string_view text) { return text; }
 inline std::string_view ViewOf(SlackText text) { return text.view(); }
 
 // Memory of size() bytes, followed by kCopySlack bytes for the copies in and out
-// of it and preceded by the lead room it was made with. It is zeroed when made,
-// and starts on a cache line.
-// It is neither copied nor moved: texts and readers point into it for its life.
+// of it and preceded by the lead room it was made with. It is zeroed when made and
+// starts on a cache line. It is neither copied nor moved: texts and readers point
+// into it for its life.
 class SlackBuffer {
  public:
   // Throws std::bad_alloc when the memory cannot be had, a size whose lead room
