@@ -10,24 +10,18 @@ namespace textio {
 
 std::unique_ptr<char[]> SlackBuffer::Allocate(std::size_t size, std::size_t leadRoom) {
   constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
-  constexpr std::size_t kAround = internal::kCopySlack + kAlignment - 1;
-  if (leadRoom > kMost - kAround || size > kMost - kAround - leadRoom) throw std::bad_alloc();
-  return std::unique_ptr<char[]>(new char[leadRoom + size + kAround]());
-}
-
-char* SlackBuffer::Aligned(char* storage, std::size_t leadRoom) {
-  auto address = reinterpret_cast<std::uintptr_t>(storage) + leadRoom;
-  return storage + leadRoom + (kAlignment - address % kAlignment) % kAlignment;
+  constexpr std::size_t kSlack = internal::kCopySlack;
+  if (leadRoom > kMost - kSlack || size > kMost - kSlack - leadRoom) throw std::bad_alloc();
+  return std::unique_ptr<char[]>(new char[leadRoom + size + kSlack]());
 }
 
 void SlackBuffer::Resize(std::size_t size, std::size_t keep) {
   std::unique_ptr<char[]> resized = Allocate(size, 0);
-  char* data = Aligned(resized.get(), 0);
   if (keep > size_) keep = size_;
   if (keep > size) keep = size;
-  if (keep != 0) std::memcpy(data, data_, keep);
+  if (keep != 0) std::memcpy(resized.get(), data_, keep);
   storage_ = std::move(resized);
-  data_ = data;
+  data_ = storage_.get();
   size_ = size;
 }
 

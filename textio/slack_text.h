@@ -68,15 +68,14 @@ inline std::string_view ViewOf(std::string_view text) { return text; }
 inline std::string_view ViewOf(SlackText text) { return text.view(); }
 
 // Memory of size() bytes, followed by kCopySlack bytes for the copies in and out
-// of it and preceded by the lead room it was made with. It is zeroed when made and
-// starts on a cache line. It is neither copied nor moved: texts and readers point
-// into it for its life.
+// of it and preceded by the lead room it was made with. It is zeroed when made. It
+// is neither copied nor moved: texts and readers point into it for its life.
 class SlackBuffer {
  public:
   // Throws std::bad_alloc when the memory cannot be had, a size whose lead room
   // and slack do not fit in a size_t included.
   explicit SlackBuffer(std::size_t size, std::size_t leadRoom = 0)
-      : storage_(Allocate(size, leadRoom)), data_(Aligned(storage_.get(), leadRoom)), size_(size) {}
+      : storage_(Allocate(size, leadRoom)), data_(storage_.get() + leadRoom), size_(size) {}
   SlackBuffer(const SlackBuffer&) = delete;
   SlackBuffer& operator=(const SlackBuffer&) = delete;
 
@@ -97,13 +96,7 @@ class SlackBuffer {
   void Resize(std::size_t size, std::size_t keep);
 
  private:
-  // The bytes start on a cache line, so that the system's copies in and out of
-  // them run at full width.
-  static constexpr std::size_t kAlignment = 64;
-
   static std::unique_ptr<char[]> Allocate(std::size_t size, std::size_t leadRoom);
-  // The first address of `storage` past `leadRoom` bytes that is aligned.
-  static char* Aligned(char* storage, std::size_t leadRoom);
 
   std::unique_ptr<char[]> storage_;
   char* data_;

@@ -44,15 +44,6 @@ TEST(SlackBufferTest, AResizeKeepsWhatItIsAskedToAndZeroesTheRest) {
   EXPECT_EQ(std::string("abc", 3), std::string(buffer.data(), 3)) << "a refused resize keeps it";
 }
 
-TEST(SlackBufferTest, TheBytesStartOnACacheLineAfterTheirLeadRoom) {
-  for (std::size_t leadRoom : {0, 1, 6, 64, 65}) {
-    SlackBuffer buffer(100, leadRoom);
-    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(buffer.data()) % 64) << leadRoom;
-    buffer.Resize(300, 100);
-    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(buffer.data()) % 64) << leadRoom;
-  }
-}
-
 TEST(SlackTextTest, PartsStayInsideTheirText) {
   SlackBuffer buffer(8);
   std::memcpy(buffer.data(), "abcdefgh", 8);
