@@ -1,11 +1,47 @@
 // SPDX-License-Identifier: MIT
 #include "convert/convert_line.h"
 
+#include <cstddef>
+#include <limits>
+#include <new>
 #include <string_view>
 
 #include "textio/fixed_text.h"
 
 namespace convert {
+
+namespace {
+
+// Lines up to this many positions get room for a replacement at every position;
+// longer ones are counted first, so that the room follows the converted text.
+constexpr std::size_t kCountedFrom = 4096;
+
+// The room that converting the first `end` bytes of `source`, and `padding`
+// blanks, takes: exact for a long line, enough for any line of its length else.
+std::size_t ConvertedRoom(const CharacterMap& map, const textio::Line& source, std::size_t end,
+                          std::size_t padding) {
+  const std::size_t positions = end + padding;
+  if (positions <= kCountedFrom) return positions * std::size_t{kReplacementLength};
+  std::size_t replaced = 0;
+  auto count = [&](char c) { replaced += map.Replacement(c) != nullptr; };
+  if (map.highBytesOnly()) {
+    source.ForEachRun(
+        end, [](textio::SlackText) {}, count);
+  } else {
+    const std::string_view in = source.view();
+    for (std::size_t i = 0; i < end; ++i) count(in[i]);
+    for (std::size_t blank = 0; blank < padding; ++blank) count(textio::kBlank);
+  }
+  // Each replacement adds kReplacementLength - 1 bytes to the one it takes; a
+  // room that does not fit in a size_t is a lack of memory, as TextBuilder has it.
+  constexpr std::size_t kAdded = kReplacementLength - 1;
+  if (replaced > (std::numeric_limits<std::size_t>::max() - positions) / kAdded) {
+    throw std::bad_alloc();
+  }
+  return positions + replaced * kAdded;
+}
+
+}  // namespace
 
 textio::SlackText ConvertLine(const CharacterMap& map, const textio::Line& source,
                               textio::TextBuilder& converted) {
@@ -15,7 +51,7 @@ textio::SlackText ConvertLine(const CharacterMap& map, const textio::Line& sourc
   const bool padded = map.replacesBlank();
   const std::size_t end = padded ? in.size() : textio::UpToLastNonBlank(in).size();
   const std::size_t padding = padded && in.size() < kSourceLength ? kSourceLength - in.size() : 0;
-  textio::TextWriter out = converted.Write(end + padding, kReplacementLength);
+  textio::TextWriter out = converted.Write(ConvertedRoom(map, source, end, padding));
   auto convert = [&](char c) {
     const char* replacement = map.Replacement(c);
     if (replacement == nullptr) {

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "convert/literal_oracle.h"
 #include "textio/owned_line.h"
@@ -108,6 +109,22 @@ TEST(ConvertLineTest, LinesLongerThanTheFieldAreConvertedWhole) {
   EXPECT_EQ(static_cast<std::int64_t>(record.size()) + 8, converted.lastNonBlank);
 }
 
+TEST(ConvertLineTest, ALongLineOfReplacementsFillsItsRoom) {
+  // A long line's room is counted: every byte replaced fills it to the last byte.
+  for (std::size_t length : {4096, 4097, 20000}) {
+    std::string record(length, '\xe4');
+    record[length / 2] = 'x';
+    std::string highOnly, withLetter;
+    for (std::size_t i = 0; i < length; ++i) {
+      highOnly += i == length / 2 ? "x" : "{\\\"a}";
+      withLetter += i == length / 2 ? "{\\\"U}" : "{\\\"a}";
+    }
+    EXPECT_EQ(highOnly, Convert(Table(kLatin1), record).text) << length;
+    // A configured letter takes the conversion byte by byte.
+    EXPECT_EQ(withLetter, Convert(Table("\xe4\xf6\xfc\xdf\xc4\xd6x"), record).text) << length;
+  }
+}
+
 TEST(ConvertLineTest, ConfiguredBlankReplacesThePaddingToo) {
   // A configuration record of one character configures six blanks.
   Converted converted = Convert(Table("\xe4      "), "a b");
@@ -155,7 +172,13 @@ TEST(ConvertLineTest, AgreesWithTheLiteralConversion) {
                                 "aabb\xe4\xe4 ", std::string(7, '\0')};
   for (const std::string& configured : tables) {
     ReplacementTable table = Table(configured);
-    for (int length = 0; length <= 600; ++length) {
+    // Every length up to 600, and long lines around the length from which the
+    // room is counted: a room one byte short aborts the conversion.
+    std::vector<int> lengths(601);
+    for (int length = 0; length <= 600; ++length)
+      lengths[static_cast<std::size_t>(length)] = length;
+    lengths.insert(lengths.end(), {4095, 4096, 4097, 4352, 9000});
+    for (int length : lengths) {
       std::string record;
       for (int i = 0; i < length; ++i) {
         bool anyByte = random() % 4 == 0;

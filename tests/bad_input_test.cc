@@ -71,9 +71,9 @@ TEST_F(BadInputTest, OneLineOf100Megabytes) {
   Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), "in\nn\n", {}});
   EXPECT_EQ(0, outcome.status);
   EXPECT_EQ("", outcome.errors);
-  // The line and its conversion are held once each, with room for every position
-  // replaced: memory follows the line, by a fixed factor.
-  EXPECT_LT(outcome.peakKiB, 10 * static_cast<long>(size >> 10)) << outcome.peakKiB << " KiB";
+  // The line and its conversion are held once each, the conversion in the room it
+  // takes: memory follows the line, by a small factor.
+  EXPECT_LT(outcome.peakKiB, 4 * static_cast<long>(size >> 10)) << outcome.peakKiB << " KiB";
   std::string output = folder.Read("in.txc");
   std::size_t replacements = (size - 3 + 6) / 7;
   std::size_t converted = size + 4 * replacements;
@@ -134,6 +134,24 @@ TEST_F(BadInputTest, AConfigurationLineOf200MegabytesCostsWhatItKeeps) {
   EXPECT_EQ("", longRecord.errors);
   EXPECT_EQ("Gr{\\\"o}{\\ss}e\r\n", folder.Read("in.txc"));
   EXPECT_LT(longRecord.peakKiB, kShortFieldMemoryKiB) << longRecord.peakKiB << " KiB";
+}
+
+TEST_F(BadInputTest, PaddingOf200MegabytesAtTheEndCostsWhatItKeeps) {
+  // A file that ends in a long run of 0x00 or 0x1A, after a last line without its
+  // line end: the run is not text, and nothing of it is kept while it is read.
+  WriteLongLine(folder, "in.tex", "first\nlast", '\0', kLongFieldLine, "");
+  folder.Write("answers", "in\nn\n");
+  Outcome zeros = RunOnAnswersFile(folder);
+  EXPECT_EQ(0, zeros.status);
+  EXPECT_EQ("first\r\nlast\r\n", folder.Read("in.txc"));
+  EXPECT_LT(zeros.peakKiB, kShortFieldMemoryKiB) << zeros.peakKiB << " KiB";
+  // Runs of both bytes.
+  WriteLongLine(folder, "in.tex", std::string("last\0\x1a\0", 7), '\x1a', kLongFieldLine,
+                std::string("\0\0\x1a", 3));
+  Outcome mixed = RunOnAnswersFile(folder);
+  EXPECT_EQ(0, mixed.status);
+  EXPECT_EQ("last\r\n", folder.Read("in.txc"));
+  EXPECT_LT(mixed.peakKiB, kShortFieldMemoryKiB) << mixed.peakKiB << " KiB";
 }
 
 TEST_F(BadInputTest, NamesBeyondAscii) {

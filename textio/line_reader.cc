@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "textio/line_reader.h"
 
+#include <cstdint>
+#include <limits>
 #include <new>
 
 #include "textio/transfer.h"
@@ -11,8 +13,7 @@ namespace {
 constexpr char kCarriageReturn = '\r';
 constexpr char kEndOfInput = 0x1A;
 
-// Bytes that, in a run reaching the end of a stream, are not text.
-bool IsPadding(char c) { return c == kEndOfInput || c == '\0'; }
+using internal::IsPadding;
 
 // The bytes of a line before its line feed, as far as the 0x1A rule looks at them.
 class LineTail {
@@ -63,21 +64,46 @@ bool LineReader::EndsInput(const char* start, std::size_t size) {
 }
 
 void LineReader::Gather(std::size_t dataEnd, std::size_t keep, const Operation& operation) {
+  std::uint64_t held = spill_.size() + padding_.size();
+  if (held >= keep) return;
   std::size_t count = dataEnd - readPosition_;
-  if (count > keep - spill_.size()) count = keep - spill_.size();
-  if (count == 0) return;
+  if (count > keep - held) count = static_cast<std::size_t>(keep - held);
+  const char* start = buffer_.data() + readPosition_;
+  std::size_t text = count;
+  while (text > 0 && IsPadding(start[text - 1])) --text;
   try {
-    spill_.Append(std::string_view(buffer_.data() + readPosition_, count));
-    spillClasses_.Append(HighByteMasks(), readPosition_, count);
+    if (text > 0) {
+      // The padding held is followed by text here: it is text too.
+      KeepPadding(padding_.size(), operation);
+      spill_.Append(std::string_view(start, text));
+      spillClasses_.Append(HighByteMasks(), readPosition_, text);
+    }
+    padding_.Add(start + text, count - text);
   } catch (const std::bad_alloc&) {
     operation.Fail(FailureCause::kOutOfMemory);
   }
+}
+
+void LineReader::KeepPadding(std::uint64_t limit, const Operation& operation) {
+  try {
+    padding_.ForEachRun([&](char value, std::uint64_t length) {
+      if (length > limit) length = limit;
+      limit -= length;
+      if (length > std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
+      spill_.AppendRepeated(static_cast<std::size_t>(length), value);
+      spillClasses_.AppendWithoutHighBytes(static_cast<std::size_t>(length));
+    });
+  } catch (const std::bad_alloc&) {
+    operation.Fail(FailureCause::kOutOfMemory);
+  }
+  padding_.Clear();
 }
 
 bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::size_t keep,
                                        const Operation& operation) {
   spill_.Clear();
   spillClasses_.Clear();
+  padding_.Clear();
   bool dataEnded = false;
   LineTail tail;               // the line so far
   bool hasText = false;        // the line holds a byte that is not padding
@@ -99,6 +125,8 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::siz
       readPosition_ = lineFeed + 1;
       tail.Add(start, segment);
       if (ctrlZEndsInput_ && tail.EndsInput()) return false;
+      // The line feed is text, and so is all the line's padding.
+      KeepPadding(padding_.size(), operation);
       *line = Line(spill_.text(), spillClasses_.highBytes(), 0);
       return true;
     }
@@ -118,7 +146,10 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::siz
       // The text ends before a run of padding that reaches the end, and its last
       // line reads as if its line feed followed.
       if (!hasText || (ctrlZEndsInput_ && textTail.EndsInput())) return false;
-      *line = Line(spill_.text().Sub(0, textEnd), spillClasses_.highBytes(), 0);
+      // The spill ends in a byte that is not padding, at or before textEnd; of the
+      // padding held after it, what lies before textEnd is text.
+      KeepPadding(textEnd - spill_.size(), operation);
+      *line = Line(spill_.text(), spillClasses_.highBytes(), 0);
       return true;
     }
     lineFeed = TakeLineEnds(&dataEnd);

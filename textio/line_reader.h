@@ -9,6 +9,7 @@
 
 #include "textio/failure.h"
 #include "textio/internal/byte_classes.h"
+#include "textio/internal/padding_runs.h"
 #include "textio/line.h"
 #include "textio/platform.h"
 #include "textio/slack_text.h"
@@ -88,7 +89,11 @@ class LineReader {
   // the input, where 0x1A ends it.
   static bool EndsInput(const char* start, std::size_t size);
   // Keeps the line's data from readPosition_ to `dataEnd`, as far as `keep` allows.
+  // Its padding bytes after the last byte that is not are held as runs until a
+  // byte that is not padding follows them.
   void Gather(std::size_t dataEnd, std::size_t keep, const Operation& operation);
+  // Keeps at most `limit` bytes of the padding held, as text, and drops the rest.
+  void KeepPadding(std::uint64_t limit, const Operation& operation);
   bool Refill(const Operation& operation);
   // Classifies the first `count` bytes of the buffer.
   void Classify(std::size_t count);
@@ -108,9 +113,11 @@ class LineReader {
   // returns) and its bytes above 0x7F, BlockCount of the buffer's size of each.
   std::unique_ptr<std::uint64_t[]> masks_;
   internal::MarkWalker lineEnds_;  // the line ends of the buffer that no line has taken yet
-  // What is kept of a line that crosses a refill, and its high-byte masks.
+  // What is kept of a line that crosses a refill, and its high-byte masks; then
+  // the padding read after it, which is text only if more text follows.
   TextBuilder spill_;
   internal::ClassifiedText spillClasses_;
+  internal::PaddingRuns padding_;
 };
 
 }  // namespace textio

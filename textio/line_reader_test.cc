@@ -65,6 +65,12 @@ TEST(LineReaderTest, LineEndsAndTheEndOfTheText) {
       {"a\x1a\x62", {"a\x1a\x62"}},
       {"a\n\x1ax", {"a", "\x1ax"}},
       {std::string("a\n\0\n", 4), {"a", std::string(1, '\0')}},
+      // Padding that text, a carriage return or a line feed follows is text.
+      {std::string("a\0\x1a\0\0b", 6), {std::string("a\0\x1a\0\0b", 6)}},
+      {std::string("a\0\x1a\0\r\0\0", 7), {std::string("a\0\x1a\0", 4)}},
+      {std::string("\0\0\x1a\r", 4), {std::string("\0\0\x1a", 3)}},
+      {std::string("\0\x1a\x1a\n\0", 5), {std::string("\0\x1a\x1a", 3)}},
+      {std::string("a\0\0\xe4\0", 5), {std::string("a\0\0\xe4", 4)}},
       {"\t x \n", {"\t x "}},
   };
   for (const Case& c : cases) {
@@ -76,8 +82,17 @@ TEST(LineReaderTest, LineEndsAndTheEndOfTheText) {
 
 TEST(LineReaderTest, EveryEdgeOfASmallBuffer) {
   // Line feeds, carriage returns and padding at each offset of 4-byte chunks.
-  const std::string pieces[] = {"ab",    "\r", "\n", "\r\n", "cdefg", "\x1a", std::string(1, '\0'),
-                                "h\rij", ""};
+  const std::string pieces[] = {"ab",
+                                "\r",
+                                "\n",
+                                "\r\n",
+                                "cdefg",
+                                "\x1a",
+                                std::string(1, '\0'),
+                                "h\rij",
+                                "",
+                                std::string("\0\0\x1a\x1a\x1a\0", 6),
+                                "\xe4"};
   std::string contents;
   for (int round = 0; round < 40; ++round) {
     for (const std::string& piece : pieces) {
@@ -146,7 +161,7 @@ TEST(LineReaderTest, AReadForAFieldKeepsAtMostItsLength) {
 
 TEST(LineReaderTest, EveryLineGivesItsHighBytesThroughEveryBuffer) {
   std::mt19937 random(2025);
-  const std::string alphabet = std::string("ab \xe4\xdf\x7f\x80\xff\r", 9);
+  const std::string alphabet = std::string("ab \xe4\xdf\x7f\x80\xff\r\0\x1a\0\x1a", 13);
   std::string contents;
   for (int line = 0; line < 60; ++line) {
     std::size_t length = random() % 8 == 0 ? 200 + random() % 300 : random() % 40;

@@ -7,12 +7,22 @@ namespace textio {
 
 void TextBuilder::Append(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (bytes.size() > buffer_.size() - size_) {
-    if (bytes.size() > std::numeric_limits<std::size_t>::max() - size_) throw std::bad_alloc();
-    Grow(size_ + bytes.size());
-  }
+  MakeRoom(bytes.size());
   std::memcpy(buffer_.data() + size_, bytes.data(), bytes.size());
   size_ += bytes.size();
+}
+
+void TextBuilder::AppendRepeated(std::size_t count, char c) {
+  if (count == 0) return;
+  MakeRoom(count);
+  std::memset(buffer_.data() + size_, c, count);
+  size_ += count;
+}
+
+void TextBuilder::MakeRoom(std::size_t count) {
+  if (count <= buffer_.size() - size_) return;
+  if (count > std::numeric_limits<std::size_t>::max() - size_) throw std::bad_alloc();
+  Grow(size_ + count);
 }
 
 void TextBuilder::Grow(std::size_t needed) {

@@ -79,12 +79,16 @@ class TextBuilder {
   // Starts a new, empty text that grows as bytes are appended.
   void Clear() { size_ = 0; }
   void Append(std::string_view bytes);
+  // Appends `count` bytes `c`.
+  void AppendRepeated(std::size_t count, char c);
 
   // The text so far.
   SlackText text() const { return buffer_.Text(0, size_); }
   std::size_t size() const { return size_; }
 
  private:
+  // Makes room for `count` more bytes after the text.
+  void MakeRoom(std::size_t count);
   // Makes room for at least `needed` bytes, keeping the text.
   void Grow(std::size_t needed);
 

@@ -28,4 +28,13 @@ void ClassifiedText::Append(const std::uint64_t* highBytes, std::size_t from, st
   size_ += count;
 }
 
+void ClassifiedText::AppendWithoutHighBytes(std::size_t count) {
+  // The bits past the text are clear: the words that the bytes reach are too.
+  if (highBytes_.size() < BlockCount(size_ + count)) highBytes_.resize(BlockCount(size_ + count));
+  std::size_t firstNew = BlockCount(size_);
+  std::fill(highBytes_.begin() + static_cast<std::ptrdiff_t>(firstNew),
+            highBytes_.begin() + static_cast<std::ptrdiff_t>(BlockCount(size_ + count)), 0);
+  size_ += count;
+}
+
 }  // namespace textio::internal

@@ -107,6 +107,8 @@ class ClassifiedText {
   // Appends `count` bytes of a classified text, from its byte `from`; `highBytes`
   // are its high-byte masks.
   void Append(const std::uint64_t* highBytes, std::size_t from, std::size_t count);
+  // Appends `count` bytes, none of them above 0x7F.
+  void AppendWithoutHighBytes(std::size_t count);
 
   // The masks of the text, which stay valid until the next Append.
   const std::uint64_t* highBytes() const { return highBytes_.data(); }
