@@ -37,11 +37,10 @@ class Connection {
   // line is consumed. The line stays valid until the next transfer on any
   // connection, or this one's close. Returns false at the end of the input.
   bool NextLine(Line* line, std::size_t keep) {
-    const Operation reading{OperationKind::kRead, name()};
-    if (!typed_) return reader_.NextLine(line, keep, reading);
+    if (!typed_) return reader_.NextLine(line, keep, [this] { return Reading(); });
     // On a shared console this ends the prompt's line, so the user types below it.
-    EndLine(reading);
-    return reader_.NextTypedLine(line, keep, reading);
+    EndLine(Reading());
+    return reader_.NextTypedLine(line, keep, Reading());
   }
 
   // Reads the next line as a stream's line is read, at a terminal too: a line of
@@ -105,6 +104,7 @@ class Connection {
   LineReader& reader() { return reader_; }
 
  private:
+  Operation Reading() const { return {OperationKind::kRead, name()}; }
   // Writes a record the connection's own way, while its records do not go
   // straight into the buffer.
   virtual void WriteOwnRecord(std::string_view text, std::size_t blanks) = 0;

@@ -52,7 +52,8 @@ LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer, b
       handle_(handle),
       buffer_(buffer),
       ctrlZEndsInput_(ctrlZEndsInput),
-      masks_(new std::uint64_t[2 * internal::BlockCount(buffer.size())]) {}
+      masks_(new std::uint64_t[2 * internal::BlockCount(buffer.size())]),
+      highByteMasks_(masks_.get() + internal::BlockCount(buffer.size())) {}
 
 void LineReader::Discard() {
   readPosition_ = validCount_ = 0;
@@ -199,8 +200,7 @@ bool LineReader::Refill(const Operation& operation) {
 
 void LineReader::Classify(std::size_t count) {
   std::uint64_t* lineEnds = masks_.get();
-  internal::ClassifyBytes(buffer_.data(), count,
-                          {lineEnds, lineEnds + internal::BlockCount(buffer_.size())});
+  internal::ClassifyBytes(buffer_.data(), count, {lineEnds, highByteMasks_});
   lineEnds_ = internal::MarkWalker(lineEnds, 0, count);
 }
 

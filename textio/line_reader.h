@@ -45,9 +45,15 @@ class LineReader {
   // that lies in the buffer is handed out here, in line; the others go the long
   // way.
   bool NextLine(Line* line, std::size_t keep, const Operation& operation) {
+    return NextLine(line, keep, [&] { return operation; });
+  }
+  // The same, where `operation()` gives the operation, called only on the long
+  // way, so that a line in the buffer makes none.
+  template <typename MakeOperation>
+  bool NextLine(Line* line, std::size_t keep, MakeOperation&& operation) {
     std::size_t dataEnd;
     std::size_t lineFeed = TakeLineEnds(&dataEnd);
-    if (lineFeed >= validCount_) return NextLineAcrossRefills(dataEnd, line, keep, operation);
+    if (lineFeed >= validCount_) return NextLineAcrossRefills(dataEnd, line, keep, operation());
     std::size_t length = dataEnd - readPosition_;
     // The line lies before validCount_, within the buffer.
     *line = Line(SlackText(buffer_.data() + readPosition_, length < keep ? length : keep),
@@ -97,10 +103,7 @@ class LineReader {
   bool Refill(const Operation& operation);
   // Classifies the first `count` bytes of the buffer.
   void Classify(std::size_t count);
-  const std::uint64_t* LineEndMasks() const { return masks_.get(); }
-  const std::uint64_t* HighByteMasks() const {
-    return masks_.get() + internal::BlockCount(buffer_.size());
-  }
+  const std::uint64_t* HighByteMasks() const { return highByteMasks_; }
 
   Platform& platform_;
   Handle handle_;
@@ -112,6 +115,7 @@ class LineReader {
   // The masks of the buffer's bytes: its line ends (line feeds and carriage
   // returns) and its bytes above 0x7F, BlockCount of the buffer's size of each.
   std::unique_ptr<std::uint64_t[]> masks_;
+  std::uint64_t* highByteMasks_;   // the second kind, after the first
   internal::MarkWalker lineEnds_;  // the line ends of the buffer that no line has taken yet
   // What is kept of a line that crosses a refill, and its high-byte masks; then
   // the padding read after it, which is text only if more text follows.
