@@ -27,7 +27,9 @@ missing=()
 command -v recode >/dev/null || missing+=(recode)
 command -v bc >/dev/null || missing+=(bc)
 [ -x /usr/bin/time ] || missing+=(time)
-[ -d /usr/share/man/de ] || missing+=(manpages-de)
+# Other packages bring a few German manual pages too: the corpus wants all of them.
+dpkg-query -W -f='${Status}' manpages-de 2>/dev/null | grep -q 'ok installed' ||
+  missing+=(manpages-de)
 if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
