@@ -7,6 +7,7 @@
 #include "convert/configuration.h"
 #include "convert/convert_line.h"
 #include "convert/line_output.h"
+#include "convert/line_splitter.h"
 #include "convert/program_channels.h"
 #include "convert/replacement_table.h"
 #include "textio/fixed_text.h"
@@ -50,6 +51,9 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
   LoadConfiguration(io, table);
   EchoConfiguration(io, table);
   const CharacterMap map(table);
+  // Where only bytes above 0x7F are configured, a line of ASCII that is not split
+  // and has no blank at its end is written as it was read.
+  const std::size_t plainBelow = map.highBytesOnly() ? static_cast<std::size_t>(kSplitColumn) : 0;
 
   FixedText inputName(kNameFieldLength);
   FixedText outputName(kNameFieldLength);
@@ -67,7 +71,7 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
     textio::LineInput input = io.Lines(kInputChannel);
     textio::RecordOutput output = io.Records(kOutputChannel);
     std::int64_t lineNumber = 0;
-    while (input.Next(&sourceLine)) {
+    while (input.Next(&sourceLine, output, plainBelow, &lineNumber)) {
       ++lineNumber;
       WriteConvertedLine(io, output, ConvertLine(map, sourceLine, convertedLine), lineNumber);
     }

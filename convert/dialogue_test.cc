@@ -226,8 +226,8 @@ TEST(ConversionDialogueTest, EachLineIsUsedBeforeTheNextTransfer) {
 }
 
 // Random text of German words, umlauts, blanks, comments and stray control bytes,
-// with every kind of line end, long lines among short ones, and sometimes padding
-// at its end.
+// with every kind of line end, long lines among short ones, lines of ASCII around
+// the split column, and sometimes padding at its end.
 std::string RandomSource(std::mt19937& random) {
   const std::string words[] = {
       "Gr\xf6\xdf"
@@ -253,8 +253,16 @@ std::string RandomSource(std::mt19937& random) {
   std::string source;
   int lineCount = static_cast<int>(random() % 40);
   for (int line = 0; line < lineCount; ++line) {
-    std::size_t length = random() % 10 == 0 ? 300 + random() % 1500 : random() % 130;
     std::string text;
+    if (random() % 4 == 0) {
+      // ASCII alone, about as long as the split column: written as read, or split.
+      for (std::size_t length = 55 + random() % 10; text.size() < length;) {
+        text += random() % 5 == 0 ? ' ' : static_cast<char>('a' + random() % 26);
+      }
+      source += text + ends[random() % std::size(ends)];
+      continue;
+    }
+    std::size_t length = random() % 10 == 0 ? 300 + random() % 1500 : random() % 130;
     while (text.size() < length) text += words[random() % std::size(words)];
     source += text + ends[random() % std::size(ends)];
   }

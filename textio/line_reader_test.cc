@@ -159,6 +159,54 @@ TEST(LineReaderTest, AReadForAFieldKeepsAtMostItsLength) {
   }
 }
 
+TEST(LineReaderTest, PlainLinesAreHandedOverInTheirPlaceAndNoOthers) {
+  // Reading with plain lines handed over gives the lines of reading without, in
+  // order; a line is handed over only when it is plain and the buffer holds it.
+  std::mt19937 random(20261225);
+  const std::string alphabet = std::string("ab \xe4\x7f\x80\r\0\x1a", 9);
+  constexpr std::size_t kPlainBelow = 8;
+  auto isPlain = [](std::string_view data) {
+    bool high = false;
+    for (char c : data) high = high || static_cast<unsigned char>(c) > 0x7F;
+    return data.size() < kPlainBelow && !high && (data.empty() || data.back() != kBlank);
+  };
+  std::size_t handedOver = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string contents;
+    for (int line = static_cast<int>(random() % 30); line > 0; --line) {
+      for (std::size_t length = random() % 12; length > 0; --length) {
+        contents += alphabet[random() % alphabet.size()];
+      }
+      contents += random() % 4 == 0 ? "\r\n" : "\n";
+    }
+    if (random() % 3 == 0) contents += "end";
+    const bool ctrlZEndsInput = round % 2 == 0;
+    for (std::size_t size : {1, 3, 16, 64, 1024}) {
+      const Lines expected = ReadAll(contents, size, kWhole, ctrlZEndsInput);
+      FakePlatform platform;
+      platform.files["in.tex"].data = contents;
+      Handle handle = kNoHandle;
+      ASSERT_EQ(0, platform.Open("in.tex", Access::kReadOnly, false, &handle));
+      SlackBuffer buffer(size);
+      LineReader reader(platform, handle, buffer, ctrlZEndsInput);
+      const Operation reading{OperationKind::kRead, "in.tex"};
+      Lines lines;
+      auto plain = [&](SlackText data) {
+        EXPECT_TRUE(isPlain(data.view())) << round;
+        lines.emplace_back(data.view());
+        ++handedOver;
+      };
+      for (Line line; reader.NextLine(
+               &line, kWhole, [&] { return reading; }, kPlainBelow, plain);) {
+        lines.emplace_back(line.view());
+      }
+      ASSERT_EQ(expected, lines) << "round " << round << " in buffers of " << size;
+      platform.Close(handle);
+    }
+  }
+  EXPECT_GT(handedOver, 1000u);
+}
+
 TEST(LineReaderTest, EveryLineGivesItsHighBytesThroughEveryBuffer) {
   std::mt19937 random(2025);
   const std::string alphabet = std::string("ab \xe4\xdf\x7f\x80\xff\r\0\x1a\0\x1a", 13);

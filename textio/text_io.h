@@ -18,6 +18,7 @@ namespace textio {
 class ChannelTable;
 class Connection;
 class Platform;
+class RecordOutput;
 
 // The lines of a channel, read one after another: the channel looked up once for
 // a run of reads. It stays valid until the channel is closed or opened again.
@@ -27,6 +28,13 @@ class LineInput {
   // transfer on any channel or the close of this one. Returns false at the end of
   // the input.
   bool Next(Line* line);
+
+  // Reads the next line as Next does, but first copies the plain lines ahead of
+  // it to `output`, as they were read, one record each, and adds their number to
+  // `*copied`: lines whose data is shorter than `plainBelow` bytes, holds no byte
+  // above 0x7F and does not end in a blank. The transfers are those that Next and
+  // output.Write would make for the same lines.
+  bool Next(Line* line, RecordOutput& output, std::size_t plainBelow, std::int64_t* copied);
 
  private:
   friend class TextIo;
@@ -46,6 +54,7 @@ class RecordOutput {
   void Write(SlackText text, std::size_t blanks = 0);
 
  private:
+  friend class LineInput;
   friend class TextIo;
   explicit RecordOutput(Connection& connection) : connection_(&connection) {}
   Connection* connection_;
