@@ -86,6 +86,7 @@ void LineReader::Gather(std::size_t dataEnd, std::size_t keep, const Operation& 
 }
 
 void LineReader::KeepPadding(std::uint64_t limit, const Operation& operation) {
+  if (padding_.size() == 0) return;
   try {
     padding_.ForEachRun([&](char value, std::uint64_t length) {
       if (length > limit) length = limit;
