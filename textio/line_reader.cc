@@ -79,7 +79,7 @@ void LineReader::Gather(std::size_t dataEnd, std::size_t keep, const Operation& 
       spill_.Append(std::string_view(start, text));
       spillClasses_.Append(HighByteMasks(), readPosition_, text);
     }
-    padding_.Add(start + text, count - text);
+    if (text < count) padding_.Add(start + text, count - text);
   } catch (const std::bad_alloc&) {
     operation.Fail(FailureCause::kOutOfMemory);
   }
