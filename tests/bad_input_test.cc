@@ -72,8 +72,9 @@ TEST_F(BadInputTest, OneLineOf100Megabytes) {
   EXPECT_EQ(0, outcome.status);
   EXPECT_EQ("", outcome.errors);
   // The line and its conversion are held once each, the conversion in the room it
-  // takes: memory follows the line, by a small factor.
-  EXPECT_LT(outcome.peakKiB, 4 * static_cast<long>(size >> 10)) << outcome.peakKiB << " KiB";
+  // takes: memory follows the line, by a small factor (about 3 in a release build,
+  // with room for the sanitizers' own).
+  EXPECT_LT(outcome.peakKiB, 6 * static_cast<long>(size >> 10)) << outcome.peakKiB << " KiB";
   std::string output = folder.Read("in.txc");
   std::size_t replacements = (size - 3 + 6) / 7;
   std::size_t converted = size + 4 * replacements;
