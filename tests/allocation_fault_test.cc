@@ -18,13 +18,21 @@ namespace {
 
 constexpr char kOldOutput[] = "the old contents of b.txc\r\n";
 
-// Lines of every kind: short, split, longer than a read of the file, with umlauts.
+// Lines of every kind: short, split, longer than a read of the file, with umlauts,
+// with runs of 0x00 and 0x1A across reads that text follows, and long enough to be
+// counted before they are converted.
 std::string Text(int lines) {
   std::string text;
   for (int i = 0; i < lines; ++i) {
     std::string line = "Zeile " + std::to_string(i) + " \xe4\xf6\xfc\xdf";
     if (i % 7 == 3) line += std::string(90, 'w') + " und " + std::string(40, 'v');
     if (i % 50 == 10) line += " " + std::string(3000, '\xc4');
+    if (i % 50 == 20) {
+      line += std::string(1500, '\0');
+      for (int run = 0; run < 400; ++run) line += run % 2 == 0 ? '\x1a' : '\0';
+      line += "x";
+    }
+    if (i % 100 == 40) line += " " + std::string(5000, 'z');
     text += line + "\r\n";
   }
   return text;
