@@ -77,7 +77,7 @@ void LineReader::Gather(std::size_t dataEnd, std::size_t keep, const Operation& 
       // The padding held is followed by text here: it is text too.
       KeepPadding(padding_.size(), operation);
       spill_.Append(std::string_view(start, text));
-      spillClasses_.Append(HighByteMasks(), readPosition_, text);
+      spillClasses_.Append(highByteMasks_, readPosition_, text);
     }
     if (text < count) padding_.Add(start + text, count - text);
   } catch (const std::bad_alloc&) {
@@ -185,7 +185,7 @@ bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& op
   // What the read brought after the line is dropped.
   Discard();
   if (ctrlZEndsInput_ && LineTail(typed, length).EndsInput()) return false;
-  *line = Line(buffer_.Text(0, dataEnd < keep ? dataEnd : keep), HighByteMasks(), 0);
+  *line = Line(buffer_.Text(0, dataEnd < keep ? dataEnd : keep), highByteMasks_, 0);
   return true;
 }
 

@@ -117,7 +117,6 @@ class LineReader {
   bool Refill(const Operation& operation);
   // Classifies the first `count` bytes of the buffer.
   void Classify(std::size_t count);
-  const std::uint64_t* HighByteMasks() const { return highByteMasks_; }
 
   Platform& platform_;
   Handle handle_;

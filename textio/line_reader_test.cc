@@ -17,10 +17,11 @@ using Lines = std::vector<std::string>;
 constexpr std::size_t kWhole = std::string::npos;
 
 // Reads every line of `contents` through a buffer of `size` bytes, keeping at most
-// `keep` bytes of each, and calls `visit` with each.
-template <typename Visit>
+// `keep` bytes of each, and calls `visit` with each; the plain lines shorter than
+// `plainBelow` go to `plain` instead.
+template <typename Visit, typename Plain>
 void ForEachLine(const std::string& contents, std::size_t size, std::size_t keep,
-                 bool ctrlZEndsInput, Visit&& visit) {
+                 bool ctrlZEndsInput, Visit&& visit, std::size_t plainBelow, Plain&& plain) {
   FakePlatform platform;
   platform.files["in.tex"].data = contents;
   Handle handle = kNoHandle;
@@ -28,8 +29,17 @@ void ForEachLine(const std::string& contents, std::size_t size, std::size_t keep
   SlackBuffer buffer(size);
   LineReader reader(platform, handle, buffer, ctrlZEndsInput);
   const Operation reading{OperationKind::kRead, "in.tex"};
-  for (Line line; reader.NextLine(&line, keep, reading);) visit(line);
+  for (Line line; reader.NextLine(
+           &line, keep, [&] { return reading; }, plainBelow, plain);) {
+    visit(line);
+  }
   platform.Close(handle);
+}
+
+template <typename Visit>
+void ForEachLine(const std::string& contents, std::size_t size, std::size_t keep,
+                 bool ctrlZEndsInput, Visit&& visit) {
+  ForEachLine(contents, size, keep, ctrlZEndsInput, visit, 0, [](SlackText) {});
 }
 
 Lines ReadAll(const std::string& contents, std::size_t size = kFileBufferSize,
@@ -183,25 +193,16 @@ TEST(LineReaderTest, PlainLinesAreHandedOverInTheirPlaceAndNoOthers) {
     const bool ctrlZEndsInput = round % 2 == 0;
     for (std::size_t size : {1, 3, 16, 64, 1024}) {
       const Lines expected = ReadAll(contents, size, kWhole, ctrlZEndsInput);
-      FakePlatform platform;
-      platform.files["in.tex"].data = contents;
-      Handle handle = kNoHandle;
-      ASSERT_EQ(0, platform.Open("in.tex", Access::kReadOnly, false, &handle));
-      SlackBuffer buffer(size);
-      LineReader reader(platform, handle, buffer, ctrlZEndsInput);
-      const Operation reading{OperationKind::kRead, "in.tex"};
       Lines lines;
-      auto plain = [&](SlackText data) {
-        EXPECT_TRUE(isPlain(data.view())) << round;
-        lines.emplace_back(data.view());
-        ++handedOver;
-      };
-      for (Line line; reader.NextLine(
-               &line, kWhole, [&] { return reading; }, kPlainBelow, plain);) {
-        lines.emplace_back(line.view());
-      }
+      ForEachLine(
+          contents, size, kWhole, ctrlZEndsInput,
+          [&](const Line& line) { lines.emplace_back(line.view()); }, kPlainBelow,
+          [&](SlackText data) {
+            EXPECT_TRUE(isPlain(data.view())) << round;
+            lines.emplace_back(data.view());
+            ++handedOver;
+          });
       ASSERT_EQ(expected, lines) << "round " << round << " in buffers of " << size;
-      platform.Close(handle);
     }
   }
   EXPECT_GT(handedOver, 1000u);
