@@ -2,10 +2,12 @@
 // Runs the whole dialogue on the fake platform once without faults, then once for
 // every platform call with each error that call can meet, and checks that every
 // run either ends as the fault-free one or reports exactly one failure and keeps
-// what was written before it.
+// what was written before it. Then fails the files' transfers at byte offsets and
+// checks that large transfers give what transfers of single blocks give.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -77,23 +79,44 @@ struct Fault {
 // The console of a scenario: pipes, or one terminal on which each read takes a line.
 enum class Console { kPipes, kTerminal };
 
-Result RunScenario(Console console, const std::vector<Fault>& faults) {
+// A file transfer to fail at a byte offset of the file (FakePlatform::FailAt).
+struct OffsetFault {
+  CallKind kind;
+  std::string name;
+  std::size_t offset;
+  textio::PlatformError error;
+  bool partial;
+};
+
+// How a scenario runs: its console, the size of its file buffers, its faults, and
+// the seed of random interruptions (none when 0).
+struct Setting {
+  Console console = Console::kPipes;
+  std::size_t fileBufferSize = textio::kFileBufferSize;
+  std::vector<Fault> faults;
+  std::vector<OffsetFault> offsetFaults;
+  unsigned interruptions = 0;
+};
+
+Result RunScenario(const Setting& setting, int linesOfA = 1200, int linesOfB = 800) {
   FakePlatform platform;
   platform.files["kolvane.cfg"].data = kConfiguration;
-  static const std::string a = Text(1200, 1);
-  static const std::string b = Text(800, 2);
-  platform.files["a.tex"].data = a;
-  platform.files["b.tex"].data = b;
+  platform.files["a.tex"].data = Text(linesOfA, 1);
+  platform.files["b.tex"].data = Text(linesOfB, 2);
   platform.files["b.txc"].data = kOldOutput;
-  if (console == Console::kTerminal) {
+  if (setting.console == Console::kTerminal) {
     platform.inputIsTerminal = platform.outputIsTerminal = true;
     platform.typedLines = {"a\n", "y\n", "b\n", "n\n"};
   } else {
     platform.input = "a\ny\nb\nn\n";
   }
-  for (const Fault& fault : faults)
+  for (const Fault& fault : setting.faults)
     platform.FailNth(fault.kind, fault.name, fault.nth, fault.error);
-  int status = textio::RunOn(platform, [&](textio::TextIo& io) { ConversionDialogue(io, "x@y"); });
+  for (const OffsetFault& fault : setting.offsetFaults)
+    platform.FailAt(fault.kind, fault.name, fault.offset, fault.error, fault.partial);
+  if (setting.interruptions != 0) platform.InterruptAtRandom(setting.interruptions);
+  int status = textio::RunOn(
+      platform, [&](textio::TextIo& io) { ConversionDialogue(io, "x@y"); }, setting.fileBufferSize);
   Result result{status,        platform.output, platform.errors, {}, platform.OpenHandleCount(),
                 platform.calls};
   for (const auto& [name, file] : platform.files) result.files[name] = file.data;
@@ -113,7 +136,10 @@ const std::map<CallKind, std::vector<textio::PlatformError>> kErrorsFor = {
 // must give.
 class FaultMatrix {
  public:
-  explicit FaultMatrix(Console console) : console_(console), clean_(RunScenario(console, {})) {}
+  FaultMatrix(Console console, std::size_t fileBufferSize)
+      : console_(console),
+        fileBufferSize_(fileBufferSize),
+        clean_(RunScenario({console, fileBufferSize})) {}
 
   const Result& clean() const { return clean_; }
 
@@ -121,7 +147,7 @@ class FaultMatrix {
   // `error`, and checks the run. Returns whether it reported a failure.
   bool Check(std::size_t n, int nth, textio::PlatformError error) const {
     const FakePlatform::Call& call = clean_.calls[n];
-    Result faulty = RunScenario(console_, {{call.kind, call.name, nth, error}});
+    Result faulty = RunScenario({console_, fileBufferSize_, {{call.kind, call.name, nth, error}}});
     std::string where =
         "call " + std::to_string(n + 1) + " on " + call.name + ", error " + std::to_string(error);
     EXPECT_EQ(0, faulty.openHandles) << where;
@@ -192,11 +218,22 @@ class FaultMatrix {
   }
 
   Console console_;
+  std::size_t fileBufferSize_;
   Result clean_;
 };
 
-void FailEveryCallWithEveryError(Console console) {
-  const FaultMatrix matrix(console);
+// Whether `call` moves the bytes of a file rather than of the console.
+bool IsFileTransfer(const FakePlatform::Call& call) {
+  return (call.kind == CallKind::kRead || call.kind == CallKind::kWrite) && call.name != "stdin" &&
+         call.name != "stdout";
+}
+
+// Fails every call of a run with every error it can meet. A transfer of many
+// blocks that fails once is made again block by block: its failures are those at
+// byte offsets, compared below with single blocks.
+void FailEveryCallWithEveryError(Console console, std::size_t fileBufferSize) {
+  const FaultMatrix matrix(console, fileBufferSize);
+  const bool manyBlocks = fileBufferSize > textio::kFileBlockSize;
   const Result& clean = matrix.clean();
   ASSERT_EQ(0, clean.status) << clean.errors;
   ASSERT_NE(std::string::npos, clean.output.find("Danger!!!")) << "the scenario draws warnings";
@@ -209,6 +246,7 @@ void FailEveryCallWithEveryError(Console console) {
     for (textio::PlatformError error : kErrorsFor.at(call.kind)) {
       // A terminal read delivers a typed line whole.
       if (console == Console::kTerminal && call.name == "stdin" && error == 0) continue;
+      if (manyBlocks && IsFileTransfer(call) && error != EINTR && error != 0) continue;
       ++runs;
       if (matrix.Check(n, nth, error)) ++reports;
     }
@@ -218,11 +256,176 @@ void FailEveryCallWithEveryError(Console console) {
 }
 
 TEST(FaultMatrixTest, EveryCallWithEveryErrorThroughPipes) {
-  FailEveryCallWithEveryError(Console::kPipes);
+  for (std::size_t size : {textio::kFileBlockSize, textio::kFileBufferSize}) {
+    FailEveryCallWithEveryError(Console::kPipes, size);
+  }
 }
 
 TEST(FaultMatrixTest, EveryCallWithEveryErrorOnATerminal) {
-  FailEveryCallWithEveryError(Console::kTerminal);
+  for (std::size_t size : {textio::kFileBlockSize, textio::kFileBufferSize}) {
+    FailEveryCallWithEveryError(Console::kTerminal, size);
+  }
+}
+
+// The offsets of a file of `size` bytes to fail at, for transfers of `transfer`
+// bytes: the first bytes, those around the first block's end, around the edges
+// of the blocks that end and begin each transfer, the last byte and a few more.
+std::vector<std::size_t> OffsetsToFail(std::size_t size, std::size_t transfer, unsigned seed) {
+  const std::size_t block = textio::kFileBlockSize;
+  std::vector<std::size_t> offsets = {0, 1, block - 1, block, block + 1, size - 1};
+  for (std::size_t edge = transfer; edge < size; edge += transfer) {
+    for (std::size_t offset : {edge - block - 1, edge - block, edge - 1, edge, edge + 1}) {
+      offsets.push_back(offset);
+    }
+  }
+  std::mt19937 random(seed);
+  for (int i = 0; i < 4; ++i) offsets.push_back(random() % size);
+  // A read at the end of the file reaches the byte after the last one.
+  offsets.push_back(size);
+  std::erase_if(offsets, [&](std::size_t offset) { return offset > size; });
+  return offsets;
+}
+
+// The faults that a file's transfers meet: a disk that fills, a write refused, a
+// write that meets an error, and a read that meets one with or without moving
+// the bytes before it.
+const std::vector<std::pair<CallKind, std::vector<std::pair<textio::PlatformError, bool>>>>
+    kOffsetFaults = {
+        {CallKind::kWrite, {{ENOSPC, true}, {EACCES, false}, {EIO, false}}},
+        {CallKind::kRead, {{EIO, false}, {EIO, true}}},
+};
+
+// The files whose bytes differ between `expected` and `actual`, each with its
+// sizes and the first offset where they differ.
+std::string FilesThatDiffer(const std::map<std::string, std::string>& expected,
+                            const std::map<std::string, std::string>& actual) {
+  std::string differ;
+  for (const auto& [name, contents] : expected) {
+    auto other = actual.find(name);
+    if (other == actual.end()) {
+      differ += name + " is missing; ";
+      continue;
+    }
+    if (other->second == contents) continue;
+    std::size_t at = 0;
+    while (at < contents.size() && at < other->second.size() && contents[at] == other->second[at])
+      ++at;
+    differ += name + ": " + std::to_string(contents.size()) + " bytes expected, " +
+              std::to_string(other->second.size()) + " found, the first difference at " +
+              std::to_string(at) + "; ";
+  }
+  if (actual.size() != expected.size()) differ += "other files; ";
+  return differ;
+}
+
+// Fails each file's transfers at the offsets to fail at, and checks that large
+// transfers, also when interrupted or cut short at random, end as transfers of
+// single blocks do: the same console bytes, report, status and file bytes.
+void LargeTransfersFailAsSingleBlocks(Console console) {
+  constexpr int kLinesOfA = 300;
+  constexpr int kLinesOfB = 200;
+  const Result clean = RunScenario({console, textio::kFileBlockSize}, kLinesOfA, kLinesOfB);
+  ASSERT_EQ(0, clean.status) << clean.errors;
+  ASSERT_NE(std::string::npos, clean.output.find("Danger!!!")) << "the scenario draws warnings";
+  const std::vector<std::pair<std::string, CallKind>> transfers = {{"kolvane.cfg", CallKind::kRead},
+                                                                   {"a.tex", CallKind::kRead},
+                                                                   {"b.tex", CallKind::kRead},
+                                                                   {"a.txc", CallKind::kWrite},
+                                                                   {"b.txc", CallKind::kWrite}};
+  int runs = 0;
+  unsigned seed = 1;
+  for (const auto& [name, kind] : transfers) {
+    const std::size_t size = clean.files.at(name).size();
+    if (name != "kolvane.cfg") ASSERT_GT(size, 4 * textio::kFileBlockSize) << name;
+    for (const auto& [faultKind, faults] : kOffsetFaults) {
+      if (faultKind != kind) continue;
+      for (const auto& [error, partial] : faults) {
+        for (std::size_t transfer : {std::size_t{4096}, textio::kFileBufferSize}) {
+          for (std::size_t offset : OffsetsToFail(size, transfer, ++seed)) {
+            const std::vector<OffsetFault> fault = {{kind, name, offset, error, partial}};
+            const Result single =
+                RunScenario({console, textio::kFileBlockSize, {}, fault}, kLinesOfA, kLinesOfB);
+            std::string where = name + " at " + std::to_string(offset) + ", error " +
+                                std::to_string(error) +
+                                (partial ? " after the bytes before it" : "") + ", transfers of " +
+                                std::to_string(transfer);
+            if (offset < size) EXPECT_EQ(1, single.status) << where;
+            // A place that fails a transfer whole lets a short transfer before it
+            // through, so the bytes moved then depend on where transfers end.
+            std::vector<unsigned> seeds = {0};
+            if (partial) seeds.push_back(seed);
+            for (unsigned interrupted : seeds) {
+              const Result large =
+                  RunScenario({console, transfer, {}, fault, interrupted}, kLinesOfA, kLinesOfB);
+              std::string how = where + (interrupted != 0 ? ", interrupted" : "");
+              EXPECT_EQ(single.status, large.status) << how;
+              EXPECT_EQ(single.errors, large.errors) << how;
+              EXPECT_EQ(single.output, large.output) << how;
+              EXPECT_EQ("", FilesThatDiffer(single.files, large.files)) << how;
+              EXPECT_EQ(0, large.openHandles) << how;
+              ++runs;
+            }
+          }
+        }
+      }
+    }
+  }
+  std::printf("large transfers against single blocks: %d runs\n", runs);
+}
+
+// What a run's calls let be seen of its order: each call but the outputs' own
+// writes, with the bytes written to each output before it. Reads of a file are
+// kept where they begin at a multiple of `transfer` bytes, which transfers of
+// single blocks and of `transfer` bytes both make.
+std::vector<std::string> SeenOrder(const Result& result, std::size_t transfer) {
+  std::map<std::string, std::size_t> written;
+  std::map<std::string, std::size_t> position;
+  std::vector<std::string> seen;
+  for (const FakePlatform::Call& call : result.calls) {
+    const bool output = call.name.ends_with(".txc");
+    if (call.kind == CallKind::kWrite && output) {
+      written[call.name] += call.size;
+      continue;
+    }
+    std::string event = std::to_string(static_cast<int>(call.kind)) + " " + call.name;
+    if (IsFileTransfer(call)) {
+      // A read moves what it asks for, but past the end of the file.
+      std::size_t at = std::min(position[call.name], result.files.at(call.name).size());
+      position[call.name] += call.size;
+      if (at % transfer != 0) continue;
+      event += " at " + std::to_string(at);
+    } else if (call.kind == CallKind::kWrite || call.kind == CallKind::kRead) {
+      event += " of " + std::to_string(call.size);
+    }
+    for (const auto& [name, count] : written) event += ", " + name + " " + std::to_string(count);
+    seen.push_back(event);
+  }
+  return seen;
+}
+
+TEST(FaultMatrixTest, TheDueBlocksGoAheadOfEveryOtherCall) {
+  for (Console console : {Console::kPipes, Console::kTerminal}) {
+    const Result single = RunScenario({console, textio::kFileBlockSize}, 300, 200);
+    for (std::size_t transfer : {std::size_t{4096}, textio::kFileBufferSize}) {
+      const Result large = RunScenario({console, transfer}, 300, 200);
+      const std::vector<std::string> expected = SeenOrder(single, transfer);
+      const std::vector<std::string> seen = SeenOrder(large, transfer);
+      std::size_t n = 0;
+      while (n < expected.size() && n < seen.size() && expected[n] == seen[n]) ++n;
+      EXPECT_EQ(expected.size(), n) << "transfers of " << transfer << ", call " << n << ": "
+                                    << (n < expected.size() ? expected[n] : "none") << " expected, "
+                                    << (n < seen.size() ? seen[n] : "none") << " seen";
+      EXPECT_EQ(expected.size(), seen.size()) << transfer;
+    }
+  }
+}
+
+TEST(FaultMatrixTest, LargeTransfersFailAsSingleBlocksThroughPipes) {
+  LargeTransfersFailAsSingleBlocks(Console::kPipes);
+}
+
+TEST(FaultMatrixTest, LargeTransfersFailAsSingleBlocksOnATerminal) {
+  LargeTransfersFailAsSingleBlocks(Console::kTerminal);
 }
 
 }  // namespace

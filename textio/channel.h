@@ -28,8 +28,13 @@ inline constexpr Channel kDefaultConsole = Channel::DefaultConsole();
 inline constexpr std::int16_t kConsoleInputChannel = 5;
 inline constexpr std::int16_t kConsoleOutputChannel = 6;
 
-// The buffers of a file channel and of a device channel or the console.
-inline constexpr std::size_t kFileBufferSize = 1024;
+// A file channel's bytes are counted in blocks of this size: a block is written
+// once it is full and another byte follows, the last part at the close, and where
+// a transfer fails is told in blocks.
+inline constexpr std::size_t kFileBlockSize = 1024;
+// A file channel's buffer: each of its transfers moves this many blocks at most.
+inline constexpr std::size_t kFileBufferSize = 256 * kFileBlockSize;
+// The buffer of a device channel or the console: one block.
 inline constexpr std::size_t kDeviceBufferSize = 132;
 
 }  // namespace textio

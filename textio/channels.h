@@ -13,6 +13,7 @@
 #include "textio/device_names.h"
 #include "textio/device_stream.h"
 #include "textio/failure.h"
+#include "textio/gathered_output.h"
 #include "textio/platform.h"
 
 namespace textio {
@@ -24,11 +25,13 @@ inline constexpr std::size_t kPreparedNameLength = kLongestName;
 enum class Direction { kRead, kWrite };
 
 // The numbered channels and the console connections. Channels are opened by name
-// on files and devices; each open channel owns its connection.
-class ChannelTable {
+// on files and devices; each open channel owns its connection. The table holds
+// the run's gathered output: every open and close first hands its due blocks over.
+class ChannelTable final : public GatheredOutput {
  public:
-  // Buffers hold `fileBufferSize` bytes for a file and `deviceBufferSize` for a
-  // device or the console.
+  // Buffers hold `fileBufferSize` bytes for a file, at most kFileBlockSize or a
+  // whole number of such blocks, and `deviceBufferSize` for a device or the
+  // console.
   ChannelTable(Platform& platform, std::size_t fileBufferSize, std::size_t deviceBufferSize);
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
@@ -48,6 +51,8 @@ class ChannelTable {
 
   // Closes every connected channel in table order, then ends the console line.
   void CloseAllChannels();
+
+  void HandOverDueBlocks() override;
 
   // The connection that a transfer in `direction` on `channel` uses. The channel
   // must be the console or connected.
@@ -83,6 +88,8 @@ class ChannelTable {
   }
   Entry& FindInTable(std::int16_t channel);
   Entry* FindConnected(std::int16_t channel);
+  // Hands over the due blocks of every connection but `closing`.
+  void HandOverDueBlocksExcept(const Connection* closing);
   // The name to open for a field that is blank: the next command-line argument
   // that is not, or else a name asked for on the console.
   ReportName NameForBlankField(std::int16_t channel);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "textio/failure.h"
+#include "textio/gathered_output.h"
 #include "textio/line.h"
 #include "textio/line_reader.h"
 #include "textio/platform.h"
@@ -73,6 +74,7 @@ class Connection {
   // Writes the line end that the last record shown still waits for, if any.
   void EndLine(const Operation& operation) {
     if (!lineOpen_) return;
+    gathered_.HandOverDueBlocks();
     lineOpen_ = false;
     buffer_.Lead(kLineEnd);
     buffer_.Flush(operation);
@@ -80,6 +82,9 @@ class Connection {
 
   // Whether the last record shown still waits for its line end.
   bool lineOpen() const { return lineOpen_; }
+
+  // Hands over the blocks of its output that are due (GatheredOutput).
+  void HandOverDueBlocks() { buffer_.HandOverDueBlocks(); }
 
   // Hands over what is still pending and closes what the connection opened.
   virtual void Close() = 0;
@@ -89,13 +94,17 @@ class Connection {
 
  protected:
   // Reads come from `read` and writes go to `write` through a buffer of
-  // `bufferSize` bytes. `typed`: each read takes one line typed at a terminal.
-  // `ctrlZEndsInput`: a line ending in 0x1A is the end of the input.
+  // `bufferSize` bytes, a whole number of blocks of `blockSize`; `gathered` holds
+  // the run's gathered output and must outlive the connection. `typed`: each read
+  // takes one line typed at a terminal. `ctrlZEndsInput`: a line ending in 0x1A is
+  // the end of the input.
   Connection(Platform& platform, std::string_view name, Handle read, Handle write,
-             std::size_t bufferSize, bool typed, bool ctrlZEndsInput)
+             std::size_t bufferSize, std::size_t blockSize, GatheredOutput& gathered, bool typed,
+             bool ctrlZEndsInput)
       : name_(name),
-        buffer_(platform, write, bufferSize, name_.view()),
-        reader_(platform, read, buffer_.memory(), ctrlZEndsInput),
+        gathered_(gathered),
+        buffer_(platform, write, bufferSize, blockSize, name_.view()),
+        reader_(platform, read, buffer_.memory(), blockSize, gathered, ctrlZEndsInput),
         typed_(typed) {}
 
   // From now on, records go straight into the buffer.
@@ -111,6 +120,7 @@ class Connection {
 
   StreamBuffer& buffer() { return buffer_; }
   LineReader& reader() { return reader_; }
+  GatheredOutput& gathered() { return gathered_; }
 
  private:
   Operation Reading() const { return {OperationKind::kRead, name()}; }
@@ -119,6 +129,7 @@ class Connection {
   virtual void WriteOwnRecord(std::string_view text, std::size_t blanks) = 0;
 
   ReportName name_;
+  GatheredOutput& gathered_;
   StreamBuffer buffer_;
   LineReader reader_;
   bool typed_;

@@ -17,7 +17,8 @@ namespace textio {
 // record still waits for; '0': one more line end; '1': a new page; '+': only a
 // carriage return). The record's own line end waits for the next record, the next
 // read or the close. From a terminal, each read takes one typed line. Reads and
-// writes share the buffer: a write forgets what was read ahead.
+// writes share the buffer: a write forgets what was read ahead. Its transfers are
+// blocks of the whole buffer, so it gathers nothing.
 class DeviceStream : public Connection {
  public:
   struct Handles {
@@ -29,7 +30,7 @@ class DeviceStream : public Connection {
   // `terminal`: reads take one typed line each. `ctrlZEndsInput`: a line ending in
   // 0x1A is the end of the input.
   DeviceStream(Platform& platform, std::string_view name, Handles handles, bool terminal,
-               bool ctrlZEndsInput, std::size_t bufferSize);
+               bool ctrlZEndsInput, std::size_t bufferSize, GatheredOutput& gathered);
 
   void Close() override;
 

@@ -25,6 +25,36 @@ void FakePlatform::FailNth(CallKind kind, const std::string& name, int nth, Plat
   namedFaults_.push_back({kind, name, nth, error});
 }
 
+void FakePlatform::FailAt(CallKind kind, const std::string& name, std::size_t offset,
+                          PlatformError error, bool partial) {
+  offsetFaults_.push_back({kind, name, offset, error, partial});
+}
+
+void FakePlatform::InterruptAtRandom(unsigned seed) { interruptions_.emplace(seed); }
+
+PlatformError FakePlatform::OffsetFaultFor(CallKind kind, const std::string& name,
+                                           std::size_t position, std::size_t* size) const {
+  for (const OffsetFault& fault : offsetFaults_) {
+    if (fault.kind != kind || fault.name != name) continue;
+    if (fault.offset < position || fault.offset - position >= *size) continue;
+    if (!fault.partial || fault.offset == position) return fault.error;
+    *size = fault.offset - position;
+  }
+  return 0;
+}
+
+PlatformError FakePlatform::Interruption(std::size_t* size) {
+  if (!interruptions_ || *size == 0) return 0;
+  switch ((*interruptions_)() % 6) {
+    case 0:
+      return EINTR;
+    case 1:
+      *size = 1 + (*interruptions_)() % *size;
+      return 0;
+  }
+  return 0;
+}
+
 std::optional<PlatformError> FakePlatform::Record(CallKind kind, const std::string& name,
                                                   std::size_t size) {
   calls.push_back({kind, name, size});
@@ -133,6 +163,9 @@ Transfer FakePlatform::Read(Handle handle, char* buffer, std::size_t size) {
   std::optional<PlatformError> fault = Record(CallKind::kRead, NameOf(handle), size);
   if (fault && *fault != 0) return {0, *fault};
   if (fault) size = PartOf(size);
+  if (!(handle == 0 && inputIsTerminal)) {
+    if (PlatformError error = Interruption(&size); error != 0) return {0, error};
+  }
   if (handle == 0) {
     if (inputIsTerminal) {
       if (typedLines.empty()) return {0, 0};
@@ -159,6 +192,10 @@ Transfer FakePlatform::Read(Handle handle, char* buffer, std::size_t size) {
     return {count, 0};
   }
   if (open.target != Target::kFile) return {0, 0};
+  if (PlatformError error = OffsetFaultFor(CallKind::kRead, open.name, open.position, &size);
+      error != 0) {
+    return {0, error};
+  }
   const std::string& data = files[open.name].data;
   std::size_t count = open.position < data.size() ? std::min(size, data.size() - open.position) : 0;
   std::memcpy(buffer, data.data() + open.position, count);
@@ -170,6 +207,7 @@ Transfer FakePlatform::Write(Handle handle, const char* data, std::size_t size) 
   std::optional<PlatformError> fault = Record(CallKind::kWrite, NameOf(handle), size);
   if (fault && *fault != 0) return {0, *fault};
   if (fault) size = PartOf(size);
+  if (PlatformError error = Interruption(&size); error != 0) return {0, error};
   if (handle == 1) {
     output.append(data, size);
     outputWrites.emplace_back(data, size);
@@ -193,6 +231,10 @@ Transfer FakePlatform::Write(Handle handle, const char* data, std::size_t size) 
       return {size, 0};
     case Target::kFile:
       break;
+  }
+  if (PlatformError error = OffsetFaultFor(CallKind::kWrite, open.name, open.position, &size);
+      error != 0) {
+    return {0, error};
   }
   std::string& contents = files[open.name].data;
   if (contents.size() < open.position) contents.resize(open.position, '\0');

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,6 +77,19 @@ class FakePlatform : public Platform {
   // which leaves everything as it was, or transfer only part when `error` is 0.
   void FailNth(CallKind kind, const std::string& name, int nth, PlatformError error);
 
+  // Makes every read or write (`kind`) of the file `name` whose bytes reach its
+  // byte `offset` fail with `error`, as a bad place on a disk does, for the rest
+  // of the run. `partial`: a transfer that begins before the offset moves the
+  // bytes before it, as a disk that fills does, and only one that begins there
+  // fails. A failed transfer moves nothing.
+  void FailAt(CallKind kind, const std::string& name, std::size_t offset, PlatformError error,
+              bool partial);
+
+  // From now on a third of the transfers of files and of the standard streams,
+  // chosen at random from `seed`, are interrupted (EINTR) or move only part; a
+  // line typed at a terminal is still delivered whole.
+  void InterruptAtRandom(unsigned seed);
+
   // The sizes of the writes to `name` so far, in order.
   std::vector<std::size_t> WriteSizes(const std::string& name) const;
 
@@ -110,6 +124,13 @@ class FakePlatform : public Platform {
     int remaining;
     PlatformError error;
   };
+  struct OffsetFault {
+    CallKind kind;
+    std::string name;
+    std::size_t offset;
+    PlatformError error;
+    bool partial;
+  };
 
   std::string NameOf(Handle handle) const;
   // The name of the file that `name` stands for.
@@ -117,12 +138,21 @@ class FakePlatform : public Platform {
   // Records the call and returns the error it is to fail with (0: transfer only
   // part), if a fault is set for it.
   std::optional<PlatformError> Record(CallKind kind, const std::string& name, std::size_t size);
+  // The error that a transfer of `*size` bytes at `position` of the file `name`
+  // meets, if any; a fault that lets part through makes `*size` that part.
+  PlatformError OffsetFaultFor(CallKind kind, const std::string& name, std::size_t position,
+                               std::size_t* size) const;
+  // Whether a transfer is to be interrupted (EINTR) or cut short (`*size` made
+  // smaller) at random; returns the error.
+  PlatformError Interruption(std::size_t* size);
 
   std::map<Handle, OpenFile> handles_;
   Handle nextHandle_ = 3;
   std::size_t inputPosition_ = 0;
   std::size_t serialPosition_ = 0;
   std::vector<NamedFault> namedFaults_;
+  std::vector<OffsetFault> offsetFaults_;
+  std::optional<std::mt19937> interruptions_;
   std::vector<const char*> argumentPointers_;
 };
 

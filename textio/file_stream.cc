@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "textio/file_stream.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "textio/channel.h"
 #include "textio/transfer.h"
 
 namespace textio {
 
 FileStream::FileStream(Platform& platform, std::string_view name, OwnedHandle handle, bool created,
-                       std::optional<FileIdentity> file, std::size_t bufferSize)
-    : Connection(platform, name, handle.get(), handle.get(), bufferSize, false, false),
+                       std::optional<FileIdentity> file, std::size_t bufferSize,
+                       GatheredOutput& gathered)
+    : Connection(platform, name, handle.get(), handle.get(), bufferSize,
+                 std::min(bufferSize, kFileBlockSize), gathered, false, false),
       platform_(platform),
       handle_(std::move(handle)),
       file_(file) {
@@ -18,6 +22,7 @@ FileStream::FileStream(Platform& platform, std::string_view name, OwnedHandle ha
 }
 
 void FileStream::WriteOwnRecord(std::string_view text, std::size_t blanks) {
+  gathered().HandOverDueBlocks();
   std::int64_t position = reader().consumed();
   reader().Discard();
   if (CutAt(platform_, handle_.get(), position) != 0) {

@@ -13,7 +13,8 @@
 namespace textio {
 
 // A file channel: lines read and records written through one buffer, in transfers
-// of the whole buffer (only the last write of the file may be shorter). An
+// of the whole buffer (only the last write of the file may be shorter), counted in
+// blocks of kFileBlockSize bytes, or of the whole buffer when it is smaller. An
 // existing file is cut, at what has been read of it, by its first write; a record
 // is its bytes and a line end.
 class FileStream : public Connection {
@@ -21,7 +22,7 @@ class FileStream : public Connection {
   // The stream of the file open on `handle`, created empty by the open when
   // `created` is set; `file` is its identity when it is an ordinary file.
   FileStream(Platform& platform, std::string_view name, OwnedHandle handle, bool created,
-             std::optional<FileIdentity> file, std::size_t bufferSize);
+             std::optional<FileIdentity> file, std::size_t bufferSize, GatheredOutput& gathered);
 
   void Close() override;
   const FileIdentity* file() const override { return file_ ? &*file_ : nullptr; }

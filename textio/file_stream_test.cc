@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -53,19 +54,30 @@ TEST(NextLineTest, InterruptedAndShortReadsChangeNothing) {
   }
 }
 
+// File buffers of one block, of a few, and of the program's own size.
+constexpr std::size_t kFileBufferSizes[] = {kFileBlockSize, 4 * kFileBlockSize, kFileBufferSize};
+
 TEST(NextLineTest, ARefusedReadIsReported) {
-  FakePlatform platform;
-  platform.files["in.tex"].data = std::string(3000, 'r');
-  platform.FailNth(CallKind::kRead, "in.tex", 2, EIO);
-  int status = RunOn(platform, [&](TextIo& io) {
-    std::string line;
-    io.Open(7, "in.tex");
-    ReadWholeLine(io, 7, &line);
-    ADD_FAILURE() << "the read returned";
-  });
-  EXPECT_EQ(1, status);
-  EXPECT_EQ("\r\nrun-time error F6500: READ(in.tex)\r\n- error while reading\r\n", platform.errors);
-  EXPECT_EQ(0, platform.OpenHandleCount());
+  for (std::size_t size : kFileBufferSizes) {
+    for (bool partial : {false, true}) {
+      FakePlatform platform;
+      platform.files["in.tex"].data = std::string(3000, 'r');
+      platform.FailAt(CallKind::kRead, "in.tex", 2000, EIO, partial);
+      int status = RunOn(
+          platform,
+          [&](TextIo& io) {
+            std::string line;
+            io.Open(7, "in.tex");
+            ReadWholeLine(io, 7, &line);
+            ADD_FAILURE() << "the read returned";
+          },
+          size);
+      EXPECT_EQ(1, status);
+      EXPECT_EQ("\r\nrun-time error F6500: READ(in.tex)\r\n- error while reading\r\n",
+                platform.errors);
+      EXPECT_EQ(0, platform.OpenHandleCount());
+    }
+  }
 }
 
 TEST(NextLineTest, EndOfFileWithoutEndBranchIsAFailure) {
@@ -98,14 +110,34 @@ std::string Expected(int count, int length) {
   return expected;
 }
 
-TEST(WriteRecordTest, FileDataMovesInChunksOf1024) {
-  FakePlatform platform;
-  EXPECT_EQ(0, WriteRecords(platform, 25, 98));  // 25 records of 100 bytes
-  EXPECT_EQ(Expected(25, 98), platform.files["out.txc"].data);
-  EXPECT_EQ((std::vector<std::size_t>{1024, 1024, 452}), platform.WriteSizes("out.txc"));
-  FakePlatform exact;
-  EXPECT_EQ(0, WriteRecords(exact, 8, 126));  // exactly 1024 bytes
-  EXPECT_EQ(std::vector<std::size_t>{1024}, exact.WriteSizes("out.txc"));
+TEST(WriteRecordTest, FileDataMovesInTransfersOfTheWholeBuffer) {
+  struct Case {
+    std::size_t bufferSize;
+    int count;
+    int length;
+    std::vector<std::size_t> writes;
+  };
+  const Case cases[] = {
+      {kFileBlockSize, 25, 98, {1024, 1024, 452}},  // 25 records of 100 bytes
+      {kFileBlockSize, 8, 126, {1024}},             // exactly 1024 bytes
+      {4 * kFileBlockSize, 25, 98, {2500}},
+      {4 * kFileBlockSize, 50, 98, {4096, 904}},
+      {kFileBufferSize, 50, 98, {5000}},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    EXPECT_EQ(0, RunOn(
+                     platform,
+                     [&](TextIo& io) {
+                       io.Open(8, "out.txc");
+                       std::string record(static_cast<std::size_t>(c.length), 'w');
+                       for (int i = 0; i < c.count; ++i) WriteText(io, 8, record);
+                       io.Close(8);
+                     },
+                     c.bufferSize));
+    EXPECT_EQ(Expected(c.count, c.length), platform.files["out.txc"].data);
+    EXPECT_EQ(c.writes, platform.WriteSizes("out.txc")) << c.bufferSize << " " << c.count;
+  }
 }
 
 TEST(WriteRecordTest, RecordsCrossTheEdgesOfASmallBuffer) {
@@ -166,28 +198,79 @@ TEST(WriteRecordTest, InterruptedAndShortWritesAreCompleted) {
   }
 }
 
-TEST(WriteRecordTest, WriteFailuresAreReported) {
+TEST(WriteRecordTest, WriteFailuresAreReportedInTheBlockWhereTheyFall) {
+  // 2500 bytes: two whole blocks written as the records go, and 452 at the close.
   struct Case {
-    int nth;
+    std::size_t offset;
     PlatformError error;
+    bool partial;
     std::string report;
     std::size_t kept;
   };
   const Case cases[] = {
-      {1, ENOSPC, "F6422: WRITE(out.txc)\r\n- no space left on disk", 0},
-      {2, ENOSPC, "F6422: WRITE(out.txc)\r\n- no space left on disk", 1024},
-      {3, ENOSPC, "F6422: CLOSE(out.txc)\r\n- no space left on disk", 2048},
-      {3, EFBIG, "F6422: CLOSE(out.txc)\r\n- no space left on disk", 2048},
-      {2, EIO, "F6421: WRITE(out.txc)\r\n- write refused", 1024},
-      {1, EACCES, "F6421: WRITE(out.txc)\r\n- write refused", 0},
+      {0, ENOSPC, true, "F6422: WRITE(out.txc)\r\n- no space left on disk", 0},
+      {1500, ENOSPC, true, "F6422: WRITE(out.txc)\r\n- no space left on disk", 1500},
+      {2047, ENOSPC, true, "F6422: WRITE(out.txc)\r\n- no space left on disk", 2047},
+      {2048, ENOSPC, true, "F6422: CLOSE(out.txc)\r\n- no space left on disk", 2048},
+      {2400, EFBIG, true, "F6422: CLOSE(out.txc)\r\n- no space left on disk", 2400},
+      {10, EACCES, false, "F6421: WRITE(out.txc)\r\n- write refused", 0},
+      {1500, EIO, false, "F6421: WRITE(out.txc)\r\n- write refused", 1024},
+      {2048, EIO, false, "F6421: CLOSE(out.txc)\r\n- write refused", 2048},
+      {2499, EIO, false, "F6421: CLOSE(out.txc)\r\n- write refused", 2048},
   };
-  for (const Case& c : cases) {
-    FakePlatform platform;
-    platform.FailNth(CallKind::kWrite, "out.txc", c.nth, c.error);
-    EXPECT_EQ(1, WriteRecords(platform, 25, 98));
-    EXPECT_EQ("\r\nrun-time error " + c.report + "\r\n", platform.errors);
-    EXPECT_EQ(Expected(25, 98).substr(0, c.kept), platform.files["out.txc"].data);
-    EXPECT_EQ(0, platform.OpenHandleCount());
+  for (std::size_t size : kFileBufferSizes) {
+    for (const Case& c : cases) {
+      FakePlatform platform;
+      platform.FailAt(CallKind::kWrite, "out.txc", c.offset, c.error, c.partial);
+      EXPECT_EQ(1, RunOn(
+                       platform,
+                       [&](TextIo& io) {
+                         io.Open(8, "out.txc");
+                         for (int i = 0; i < 25; ++i) WriteText(io, 8, std::string(98, 'w'));
+                         io.Close(8);
+                       },
+                       size));
+      std::string where = "at " + std::to_string(c.offset) + ", buffer " + std::to_string(size);
+      EXPECT_EQ("\r\nrun-time error " + c.report + "\r\n", platform.errors) << where;
+      EXPECT_EQ(Expected(25, 98).substr(0, c.kept), platform.files["out.txc"].data) << where;
+      EXPECT_EQ(0, platform.OpenHandleCount()) << where;
+    }
+  }
+}
+
+TEST(WriteRecordTest, TheDueBlocksGoAheadOfAReport) {
+  // 2500 bytes are written, then the program meets a lack of memory: the two whole
+  // blocks go to the file before the report, and its failure is the one reported.
+  for (std::size_t size : kFileBufferSizes) {
+    for (bool refused : {false, true}) {
+      FakePlatform platform;
+      if (refused) platform.FailAt(CallKind::kWrite, "out.txc", 1500, EACCES, false);
+      EXPECT_EQ(1, RunOn(
+                       platform,
+                       [&](TextIo& io) {
+                         io.Open(8, "out.txc");
+                         for (int i = 0; i < 25; ++i) WriteText(io, 8, std::string(98, 'w'));
+                         throw std::bad_alloc();
+                       },
+                       size));
+      std::size_t writtenBeforeReport = 0;
+      for (const FakePlatform::Call& call : platform.calls) {
+        if (call.name == "stderr") break;
+        if (call.kind == CallKind::kWrite && call.name == "out.txc")
+          writtenBeforeReport += call.size;
+      }
+      std::string where = "buffer " + std::to_string(size) + (refused ? ", refused" : "");
+      if (refused) {
+        EXPECT_EQ("\r\nrun-time error F6421: WRITE(out.txc)\r\n- write refused\r\n",
+                  platform.errors)
+            << where;
+        EXPECT_EQ(Expected(25, 98).substr(0, 1024), platform.files["out.txc"].data) << where;
+      } else {
+        EXPECT_EQ("\r\nrun-time error F6700\r\n- not enough memory\r\n", platform.errors) << where;
+        EXPECT_EQ(2048u, writtenBeforeReport) << where;
+        EXPECT_EQ(Expected(25, 98), platform.files["out.txc"].data) << where;
+      }
+    }
   }
 }
 

@@ -47,10 +47,13 @@ class LineTail {
 
 }  // namespace
 
-LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer, bool ctrlZEndsInput)
+LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer,
+                       std::size_t blockSize, GatheredOutput& gathered, bool ctrlZEndsInput)
     : platform_(platform),
       handle_(handle),
       buffer_(buffer),
+      blockSize_(blockSize),
+      gathered_(gathered),
       ctrlZEndsInput_(ctrlZEndsInput),
       masks_(new std::uint64_t[2 * internal::BlockCount(buffer.size())]),
       highByteMasks_(masks_.get() + internal::BlockCount(buffer.size())) {}
@@ -161,6 +164,7 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::siz
 }
 
 bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& operation) {
+  gathered_.HandOverDueBlocks();
   Discard();
   Transfer transfer = ReadSome(platform_, handle_, buffer_.data(), buffer_.size());
   if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused);
@@ -190,7 +194,13 @@ bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& op
 }
 
 bool LineReader::Refill(const Operation& operation) {
-  Transfer transfer = ReadSome(platform_, handle_, buffer_.data(), buffer_.size());
+  gathered_.HandOverDueBlocks();
+  std::size_t size = bytesRead_ < singleBlocksUntil_ ? blockSize_ : buffer_.size();
+  Transfer transfer = ReadSome(platform_, handle_, buffer_.data(), size);
+  if (transfer.error != 0 && size > blockSize_) {
+    singleBlocksUntil_ = bytesRead_ + static_cast<std::int64_t>(size);
+    transfer = ReadSome(platform_, handle_, buffer_.data(), blockSize_);
+  }
   if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused);
   readPosition_ = 0;
   validCount_ = transfer.count;

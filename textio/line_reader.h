@@ -9,6 +9,7 @@
 
 #include "textio/failure.h"
 #include "textio/fixed_text.h"
+#include "textio/gathered_output.h"
 #include "textio/internal/byte_classes.h"
 #include "textio/internal/padding_runs.h"
 #include "textio/line.h"
@@ -19,7 +20,9 @@
 namespace textio {
 
 // Reads the lines of a stream through a buffer that its owner lends it, one
-// platform read per refill of the whole buffer. A line that lies in the buffer is
+// platform read per refill of the whole buffer; before each, the due blocks of
+// the gathered output are handed over. A read of many blocks that fails is made
+// again block by block, so that the failure falls in the block where it lies. A line that lies in the buffer is
 // handed out as a view of it; only a line that crosses a refill is copied, and of
 // it no more than the reader keeps.
 //
@@ -34,8 +37,10 @@ namespace textio {
 // 0x7F lie.
 class LineReader {
  public:
-  // Reads `handle` through `buffer`, which must outlive the reader.
-  LineReader(Platform& platform, Handle handle, SlackBuffer& buffer, bool ctrlZEndsInput);
+  // Reads `handle` through `buffer`, a whole number of blocks of `blockSize`
+  // bytes, which must outlive the reader, as must `gathered`.
+  LineReader(Platform& platform, Handle handle, SlackBuffer& buffer, std::size_t blockSize,
+             GatheredOutput& gathered, bool ctrlZEndsInput);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -121,10 +126,13 @@ class LineReader {
   Platform& platform_;
   Handle handle_;
   SlackBuffer& buffer_;
+  std::size_t blockSize_;
+  GatheredOutput& gathered_;
   bool ctrlZEndsInput_;
   std::size_t readPosition_ = 0;  // the next unread byte of the buffer
   std::size_t validCount_ = 0;    // the bytes the buffer holds
   std::int64_t bytesRead_ = 0;
+  std::int64_t singleBlocksUntil_ = 0;  // the end of the bytes of a failed read
   // The masks of the buffer's bytes: its line ends (line feeds and carriage
   // returns) and its bytes above 0x7F, BlockCount of the buffer's size of each.
   std::unique_ptr<std::uint64_t[]> masks_;

@@ -27,7 +27,8 @@ void ForEachLine(const std::string& contents, std::size_t size, std::size_t keep
   Handle handle = kNoHandle;
   ASSERT_EQ(0, platform.Open("in.tex", Access::kReadOnly, false, &handle));
   SlackBuffer buffer(size);
-  LineReader reader(platform, handle, buffer, ctrlZEndsInput);
+  NoGatheredOutput gathered;
+  LineReader reader(platform, handle, buffer, size, gathered, ctrlZEndsInput);
   const Operation reading{OperationKind::kRead, "in.tex"};
   for (Line line; reader.NextLine(
            &line, keep, [&] { return reading; }, plainBelow, plain);) {

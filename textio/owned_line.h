@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "textio/fake_platform.h"
+#include "textio/gathered_output.h"
 #include "textio/line.h"
 #include "textio/line_reader.h"
 #include "textio/slack_text.h"
@@ -30,6 +31,7 @@ class OwnedLine {
   FakePlatform platform_;
   std::string contents_;  // what the fake file holds
   SlackBuffer buffer_;
+  NoGatheredOutput gathered_;
   LineReader reader_;
   Line line_;
 };

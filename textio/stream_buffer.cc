@@ -3,7 +3,21 @@
 
 #include <algorithm>
 
+#include "textio/programming_error.h"
+
 namespace textio {
+
+StreamBuffer::StreamBuffer(Platform& platform, Handle output, std::size_t size,
+                           std::size_t blockSize, std::string_view name)
+    : platform_(platform),
+      output_(output),
+      memory_(size, kLeadRoom),
+      blockSize_(blockSize),
+      name_(name) {
+  if (blockSize == 0 || size % blockSize != 0) {
+    ProgrammingError("a buffer that is not a whole number of blocks");
+  }
+}
 
 void StreamBuffer::AppendAcrossHandOvers(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -30,11 +44,37 @@ void StreamBuffer::AppendRecordAcrossHandOvers(std::string_view text, std::size_
 }
 
 void StreamBuffer::Flush(const Operation& operation) {
+  std::size_t lastPart = pendingCount_ == 0 ? 0 : (pendingCount_ - 1) % blockSize_ + 1;
+  HandOver(pendingCount_, lastPart, operation);
+}
+
+void StreamBuffer::HandOverDueBlocksNow() {
+  std::size_t due = (pendingCount_ - 1) / blockSize_ * blockSize_;
+  std::size_t left = pendingCount_ - due;
+  HandOver(due, 0, {OperationKind::kWrite, name_});
+  // The block that waits starts the buffer again, so blocks still start at
+  // multiples of the block size.
+  std::memmove(memory_.data(), memory_.data() + due, left);
+  pendingCount_ = left;
+}
+
+void StreamBuffer::HandOver(std::size_t count, std::size_t lastPart, const Operation& last) {
   std::size_t lead = leadCount_;
-  std::size_t count = lead + pendingCount_;
-  if (count == 0) return;
+  if (lead + count == 0) return;
+  std::size_t pending = pendingCount_;
   pendingCount_ = leadCount_ = 0;
-  HandOver(platform_, output_, {memory_.data() - lead, count}, operation);
+  std::size_t written = 0;
+  PlatformError error = WriteInBlocks(platform_, output_, {memory_.data() - lead, lead + count},
+                                      lead, blockSize_, &written);
+  if (error == 0) {
+    pendingCount_ = pending - count;
+    return;
+  }
+  // The lead goes with the first block.
+  const std::size_t lastPartStart = count == lastPart ? 0 : lead + count - lastPart;
+  const bool inLastPart = written >= lastPartStart;
+  const Operation writing{OperationKind::kWrite, name_};
+  (inLastPart ? last : writing).Fail(WriteFailureCause(error));
 }
 
 }  // namespace textio

@@ -25,19 +25,25 @@ inline constexpr auto kBlankRun = [] {
 
 // The one buffer of a connection. Written bytes gather in it and go to the
 // platform in one transfer of the whole buffer once it is full and more bytes
-// follow, and at a flush; a LineReader borrows it for reading, and its owner
-// makes the reader forget what it read before writing. A few lead bytes can go
-// ahead of the next transfer, in the same write.
+// follow, at a flush, and, of a buffer that gathers many blocks, where the blocks
+// that are due go ahead of another platform call; a LineReader borrows it for
+// reading, and its owner makes the reader forget what it read before writing. A
+// few lead bytes can go ahead of the next transfer, in the same write.
+//
+// The bytes are counted in blocks from the first one written: a failed hand-over
+// is reported as a write, or as the flush's own operation when it falls in the
+// last part that the flush hands over, as it would be if each block were handed
+// over alone as soon as it is full and another byte follows.
 class StreamBuffer {
  public:
   // The most lead bytes a transfer takes.
   static constexpr std::size_t kLeadRoom = 6;
 
-  // A buffer of `size` bytes whose written bytes go to `output`; a failed
-  // hand-over while bytes are appended is reported as a write of `name`, which
-  // must outlive the buffer.
-  StreamBuffer(Platform& platform, Handle output, std::size_t size, std::string_view name)
-      : platform_(platform), output_(output), memory_(size, kLeadRoom), name_(name) {}
+  // A buffer of `size` bytes, a whole number of blocks of `blockSize` bytes, whose
+  // written bytes go to `output`; a failed hand-over while bytes are appended is
+  // reported as a write of `name`, which must outlive the buffer.
+  StreamBuffer(Platform& platform, Handle output, std::size_t size, std::size_t blockSize,
+               std::string_view name);
   StreamBuffer(const StreamBuffer&) = delete;
   StreamBuffer& operator=(const StreamBuffer&) = delete;
 
@@ -84,10 +90,19 @@ class StreamBuffer {
     std::memcpy(memory_.data() - leadCount_, bytes.data(), leadCount_);
   }
 
-  // Hands over the lead and the bytes appended since the last hand-over. They count as handed
-  // over once their write begins: a failed write is never repeated, so closing
-  // after a failure always ends.
+  // Hands over the lead and the bytes appended since the last hand-over; a
+  // failure in their last part, the bytes after the last whole block that another
+  // byte follows, is reported as `operation`. They count as handed over once their
+  // write begins: a failed write is never repeated, so closing after a failure
+  // always ends.
   void Flush(const Operation& operation);
+
+  // Hands over the due blocks: the whole blocks that another byte follows. What
+  // is left, at most one block, stays for later. Nothing is due in a buffer of one
+  // block.
+  void HandOverDueBlocks() {
+    if (pendingCount_ > blockSize_) HandOverDueBlocksNow();
+  }
 
  private:
   static void Copy(char* out, SlackText text) {
@@ -106,10 +121,15 @@ class StreamBuffer {
   }
   void AppendAcrossHandOvers(std::string_view bytes);
   void AppendRecordAcrossHandOvers(std::string_view text, std::size_t blanks);
+  void HandOverDueBlocksNow();
+  // Hands over the lead and the first `count` pending bytes, of which a failure in
+  // the last `lastPart` is reported as `last` and one before them as a write.
+  void HandOver(std::size_t count, std::size_t lastPart, const Operation& last);
 
   Platform& platform_;
   Handle output_;
   SlackBuffer memory_;  // with the room for the lead before it
+  std::size_t blockSize_;
   std::string_view name_;
   std::size_t pendingCount_ = 0;  // bytes appended and not yet handed over
   std::size_t leadCount_ = 0;     // the lead bytes just before the memory

@@ -26,7 +26,7 @@ const Operation writing{OperationKind::kWrite, "out.txc"};
 
 TEST(StreamBufferTest, BytesGoOutInTransfersOfTheWholeBuffer) {
   FakePlatform platform;
-  StreamBuffer buffer(platform, Output(platform), 1024, "out.txc");
+  StreamBuffer buffer(platform, Output(platform), 1024, 1024, "out.txc");
   std::string record(98, 'w');
   for (int i = 0; i < 25; ++i) buffer.AppendRecord(std::string_view(record), 0);
   buffer.Flush(writing);
@@ -49,7 +49,7 @@ TEST(StreamBufferTest, RecordsAndTheirBlanksCrossTheEdgesOfASmallBuffer) {
   for (std::size_t size : {1, 4, 64, 1024}) {
     for (bool slack : {false, true}) {
       FakePlatform platform;
-      StreamBuffer buffer(platform, Output(platform), size, "out.txc");
+      StreamBuffer buffer(platform, Output(platform), size, size, "out.txc");
       TextBuilder text;
       for (const Case& c : cases) {
         if (slack) {
@@ -69,7 +69,7 @@ TEST(StreamBufferTest, RecordsAndTheirBlanksCrossTheEdgesOfASmallBuffer) {
 
 TEST(StreamBufferTest, TheLeadGoesAheadOfTheNextHandOverInTheSameWrite) {
   FakePlatform platform;
-  StreamBuffer buffer(platform, Output(platform), 132, "out.txc");
+  StreamBuffer buffer(platform, Output(platform), 132, 132, "out.txc");
   buffer.Lead("\r\n");
   buffer.Append("text");
   buffer.Flush(writing);
@@ -81,7 +81,7 @@ TEST(StreamBufferTest, TheLeadGoesAheadOfTheNextHandOverInTheSameWrite) {
 
 TEST(StreamBufferTest, AFailedHandOverIsNotRepeated) {
   FakePlatform platform;
-  StreamBuffer buffer(platform, Output(platform), 16, "out.txc");
+  StreamBuffer buffer(platform, Output(platform), 16, 16, "out.txc");
   platform.FailNth(CallKind::kWrite, "out.txc", 1, ENOSPC);
   buffer.Append("lost");
   EXPECT_THROW(buffer.Flush(writing), Failure);

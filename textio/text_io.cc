@@ -17,7 +17,17 @@ namespace {
 // A line read for a run of lines is kept whole, of any length.
 constexpr std::size_t kWholeLine = std::numeric_limits<std::size_t>::max();
 
-void Report(Platform& platform, const Failure& failure) {
+// Reports `failure`, or the failure of a hand-over of due blocks that comes first:
+// a writer of single blocks would have met that one before.
+void Report(Platform& platform, ChannelTable& channels, Failure failure) {
+  for (;;) {
+    try {
+      channels.HandOverDueBlocks();
+      break;
+    } catch (const Failure& earlier) {
+      failure = earlier;
+    }
+  }
   // Standard error is the last resort: when it cannot take the report, nothing can.
   WriteAll(platform, platform.StandardError(), FailureReport(failure).view());
 }
@@ -51,10 +61,10 @@ int TextIo::Run(const std::function<void()>& program) {
     channels.StartChannels();
     program();
   } catch (const Failure& failure) {
-    Report(platform_, failure);
+    Report(platform_, channels, failure);
     status = 1;
   } catch (const std::bad_alloc&) {
-    Report(platform_, {FailureCause::kOutOfMemory, OperationKind::kNone, {}});
+    Report(platform_, channels, {FailureCause::kOutOfMemory, OperationKind::kNone, {}});
     status = 1;
   }
   status = EndProgram(status);
@@ -70,7 +80,7 @@ int TextIo::EndProgram(int status) {
       channels_->CloseAllChannels();
       return status;
     } catch (const Failure& failure) {
-      Report(platform_, failure);
+      Report(platform_, *channels_, failure);
       status = 1;
     }
   }

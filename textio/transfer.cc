@@ -25,12 +25,33 @@ Transfer ReadSome(Platform& platform, Handle handle, char* buffer, std::size_t s
 }
 
 PlatformError WriteAll(Platform& platform, Handle handle, std::string_view data) {
-  while (!data.empty()) {
-    Transfer transfer = Repeated([&] { return platform.Write(handle, data.data(), data.size()); });
-    if (transfer.error != 0) return transfer.error;
-    if (transfer.count == 0) return ENOSPC;
-    data.remove_prefix(transfer.count);
+  std::size_t written;
+  return WriteInBlocks(platform, handle, data, 0, data.size(), &written);
+}
+
+PlatformError WriteInBlocks(Platform& platform, Handle handle, std::string_view data,
+                            std::size_t lead, std::size_t blockSize, std::size_t* written) {
+  std::size_t done = 0;
+  std::size_t singleBlocksUntil = 0;  // the end of the bytes of a failed transfer
+  while (done < data.size()) {
+    // The end of the block that the next byte lies in.
+    std::size_t blockEnd = done < lead ? lead + blockSize
+                                       : lead + ((done - lead) / blockSize + 1) * blockSize;
+    std::size_t size = data.size() - done;
+    if (done < singleBlocksUntil && blockEnd - done < size) size = blockEnd - done;
+    Transfer transfer = Repeated([&] { return platform.Write(handle, data.data() + done, size); });
+    if (transfer.error == 0 && transfer.count != 0) {
+      done += transfer.count;
+      continue;
+    }
+    if (size > blockEnd - done) {
+      singleBlocksUntil = done + size;
+      continue;
+    }
+    *written = done;
+    return transfer.error != 0 ? transfer.error : ENOSPC;
   }
+  *written = done;
   return 0;
 }
 

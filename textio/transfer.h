@@ -24,6 +24,15 @@ Transfer ReadSome(Platform& platform, Handle handle, char* buffer, std::size_t s
 // or ENOSPC for a write that stored nothing.
 PlatformError WriteAll(Platform& platform, Handle handle, std::string_view data);
 
+// Writes all of `data` as WriteAll does, in transfers as large as the platform
+// takes, where `data` is `lead` bytes and then blocks of `blockSize` bytes (the
+// last one may be shorter). A transfer that fails is made again to the end of the
+// block it began in, and its other bytes block by block, so that a failure falls
+// in the block where it lies, as in transfers of single blocks. Sets `*written`
+// to the bytes written before the error, if any.
+PlatformError WriteInBlocks(Platform& platform, Handle handle, std::string_view data,
+                            std::size_t lead, std::size_t blockSize, std::size_t* written);
+
 // Writes `data` to `handle` completely, or fails as `operation`.
 void HandOver(Platform& platform, Handle handle, std::string_view data, const Operation& operation);
 

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#ifndef TEXCHANGE_TEXTIO_GATHERED_OUTPUT_H_
+#define TEXCHANGE_TEXTIO_GATHERED_OUTPUT_H_
+
+namespace textio {
+
+// Whatever holds file output that gathers for transfers of many blocks. A writer
+// of single blocks hands each block over as soon as it is full and another byte
+// follows; a gathered block that such a writer would have handed over by now is
+// due. Before the layer makes any other platform call (a read, a console write,
+// an open, a close, a failure report), it hands the due blocks over, so that what
+// can be seen and what can fail comes in the single-block writer's order.
+class GatheredOutput {
+ public:
+  // Hands over every due block, or throws the failure of that hand-over; the
+  // gathered bytes of the output that failed are then dropped.
+  virtual void HandOverDueBlocks() = 0;
+
+ protected:
+  ~GatheredOutput() = default;
+};
+
+// For a reader that no gathered output shares a run with.
+class NoGatheredOutput final : public GatheredOutput {
+ public:
+  void HandOverDueBlocks() override {}
+};
+
+}  // namespace textio
+
+#endif  // TEXCHANGE_TEXTIO_GATHERED_OUTPUT_H_
