@@ -35,8 +35,8 @@ PlatformError WriteInBlocks(Platform& platform, Handle handle, std::string_view 
   std::size_t singleBlocksUntil = 0;  // the end of the bytes of a failed transfer
   while (done < data.size()) {
     // The end of the block that the next byte lies in.
-    std::size_t blockEnd = done < lead ? lead + blockSize
-                                       : lead + ((done - lead) / blockSize + 1) * blockSize;
+    std::size_t blockEnd =
+        done < lead ? lead + blockSize : lead + ((done - lead) / blockSize + 1) * blockSize;
     std::size_t size = data.size() - done;
     if (done < singleBlocksUntil && blockEnd - done < size) size = blockEnd - done;
     Transfer transfer = Repeated([&] { return platform.Write(handle, data.data() + done, size); });
