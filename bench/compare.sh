@@ -2,13 +2,15 @@
 # SPDX-License-Identifier: MIT
 # Measures texchange against the floor of its own transfers on two corpora in
 # ISO-8859-1: a generated German LaTeX text (bench/make_corpus.py) and the German
-# manual pages (Debian's manpages-de, repeated to the same size). dd, cat, recode
-# and sed run beside them.
+# manual pages (Debian's manpages-de, repeated to the same size). dd, cat and sed
+# run beside them.
 #
 # The floor is the very reads and writes of one texchange run on the corpus,
 # recorded through the platform seam (bench/record_transfers.cc) and made again with
 # nothing between them (bench/replay_transfers.cc): what any program that makes the
-# same transfers pays.
+# same transfers pays. Beside it, the cost of moving the job's bytes at all
+# (bench/move_bytes.cc): the input read, as many output bytes and console records
+# written, in transfers of 64 KiB, and nothing else.
 #
 # Each round runs every tool once, in turns (a corpus under 100 MB as many times
 # as make 100 MB); each output file is deleted before its run, outside the timing.
@@ -24,7 +26,6 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 work=${TEXCHANGE_BENCH_DIR:-/tmp/texchange-bench}
 
 missing=()
-command -v recode >/dev/null || missing+=(recode)
 command -v bc >/dev/null || missing+=(bc)
 [ -x /usr/bin/time ] || missing+=(time)
 # Other packages bring a few German manual pages too: the corpus wants all of them.
@@ -36,10 +37,12 @@ fi
 
 cd "$top"
 cmake --preset default >/dev/null
-cmake --build --preset default --target texchange record_transfers replay_transfers >/dev/null
+cmake --build --preset default --target texchange record_transfers replay_transfers move_bytes \
+  >/dev/null
 texchange=${TEXCHANGE_BENCH_PROGRAM:-$top/build/convert/texchange}
 record=$top/build/bench/record_transfers
 replay=$top/build/bench/replay_transfers
+move=$top/build/bench/move_bytes
 mkdir -p "$work"
 cd "$work"
 cp "$top/examples/kolvane.cfg" .
@@ -60,7 +63,7 @@ python3 "$top/bench/make_corpus.py" 1 small.tex
 printf 'small\nn\n' >small-answers
 
 sed_script='s/\xe4/{\\"a}/g; s/\xf6/{\\"o}/g; s/\xfc/{\\"u}/g; s/\xdf/{\\ss}/g; s/\xc4/{\\"A}/g; s/\xd6/{\\"O}/g; s/\xdc/{\\"U}/g'
-order=(texchange floor dd cat recode sed)
+order=(texchange floor bytes dd cat sed)
 # A small corpus is run many times in a measurement, so that its runs add up to
 # more than the clock's ticks.
 repeat=$((size >= 100 ? 1 : (100 + size - 1) / size))
@@ -73,9 +76,10 @@ measure() {
   case $1 in
     texchange) "${run[@]}" bench.txc answers - "$texchange" ;;
     floor) "${run[@]}" bench.txc answers - "$replay" bench.trace ;;
+    bytes) "${run[@]}" bytes.out - - "$move" bench.tex "$input_bytes" bytes.out "$output_bytes" \
+      "$records" ;;
     dd) "${run[@]}" dd.out - - dd if=bench.tex of=dd.out bs=1024 status=none ;;
     cat) "${run[@]}" cat.out - cat.out cat bench.tex ;;
-    recode) "${run[@]}" recode.out bench.tex recode.out recode -df latin1..latex ;;
     sed) "${run[@]}" sed.out - sed.out env LC_ALL=C sed -e "$sed_script" bench.tex ;;
   esac
 }
@@ -87,12 +91,14 @@ compare() {
   printf 'bench\nn\n' >answers
   rm -f bench.txc
   "$record" bench.trace <answers >/dev/null
-  local output_bytes
+  local output_bytes input_bytes records
   output_bytes=$(stat -c %s bench.txc)
+  input_bytes=$(stat -L -c %s bench.tex)
+  records=$("$texchange" <answers | grep -c '')
   local input_mb
   input_mb=$(echo "$(stat -c %s "$corpus") / 1000000" | bc -l)
   declare -A cpu ratios
-  local floor_ratios="" user=""
+  local floor_ratios="" bytes_ratios="" user=""
   for ((round = 1; round <= rounds; round++)); do
     declare -A this
     for tool in "${order[@]}"; do
@@ -102,6 +108,7 @@ compare() {
       [ "$tool" = texchange ] && user+="$u "
     done
     floor_ratios+="$(echo "${this[texchange]} / ${this[floor]}" | bc -l) "
+    bytes_ratios+="$(echo "${this[texchange]} / ${this[bytes]}" | bc -l) "
     for tool in "${order[@]}"; do
       ratios[$tool]+="$(echo "${this[$tool]} / ${this[texchange]}" | bc -l) "
     done
@@ -117,8 +124,10 @@ compare() {
   per_mb=$(echo "$(echo "$user" | median) * 1000 / $input_mb" | bc -l)
   printf 'texchange CPU / its transfer floor: %.2f (median of the rounds'"'"' ratios)\n' \
     "$(echo "$floor_ratios" | median)"
+  printf 'texchange CPU / moving its bytes at all: %.2f (median of the rounds'"'"' ratios)\n' \
+    "$(echo "$bytes_ratios" | median)"
   printf 'texchange user CPU: %.2f ms per MB of input\n' "$per_mb"
-  rm -f bench.txc
+  rm -f bench.txc bytes.out
   echo "texchange peak RSS: $(/usr/bin/time -f %M "$texchange" <answers 2>&1 >/dev/null | tail -n 1) KiB"
   echo
 }
