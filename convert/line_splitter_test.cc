@@ -228,6 +228,8 @@ TEST(LineSplitterTest, NoBreakAtABlankInsideAVerbatimSpan) {
   std::string percent = lead + "\\verb|" + Words(5, "ab") + "%" + Words(5, "cd") + "| end";
   std::string afterComment = Repeat(3, "word ") + "%\\verb|" + Words(20, "ab") + "|";
   std::string danger = "ab ab \\verb|" + std::string(115, 'x') + " y| end";
+  std::string inside =
+      "ab ab \\verb|" + std::string(115, 'x') + " " + std::string(57, 'y') + "  z| end";
   ExpectSplits({
       moved("\\verb|" + ab15 + "|"),
       moved("\\verb*|" + ab15 + "|"),
@@ -274,6 +276,11 @@ TEST(LineSplitterTest, NoBreakAtABlankInsideAVerbatimSpan) {
        danger,
        {danger.substr(0, 26), danger.substr(26, 101), danger.substr(127) + Blanks(52)},
        {0, 1, 2}},
+      {"a piece that starts inside a span after such a cut keeps its blank",
+       inside,
+       {inside.substr(0, 26), inside.substr(26, 101), inside.substr(127, 59),
+        inside.substr(186) + Blanks(52)},
+       {0, 1, 2, 3}},
   });
 }
 
