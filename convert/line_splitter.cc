@@ -30,7 +30,8 @@ LineSplitter::LineSplitter(std::string_view text)
       lastNonBlank_(static_cast<Column>(text.size())),
       comment_(CommentColumn(text)),
       commentLead_(comment_),
-      spansBefore_(comment_ > 0 ? comment_ : lastNonBlank_ + 1) {
+      spansBefore_(comment_ > 0 ? comment_ : lastNonBlank_ + 1),
+      spansKnown_(1) {
   while (commentLead_ > 1 && text_[static_cast<std::size_t>(commentLead_ - 2)] == textio::kBlank) {
     --commentLead_;
   }
@@ -56,7 +57,7 @@ bool LineSplitter::Next(Piece& piece) {
   bool leadsComment = comment_ > 0 && first >= commentLead_;
   // A break inside a verbatim span ends the span's argument at the line end. A cut
   // inside a word is not at a blank and stays where the budget ran out.
-  if (!leadsComment && span_.start < breakPos && breakPos <= lastNonBlank_ &&
+  if (!leadsComment && spansKnown_ <= breakPos && breakPos <= lastNonBlank_ &&
       IsBlankColumn(text_, breakPos)) {
     breakPos = OutsideSpans(first, breakPos);
   }
@@ -82,17 +83,23 @@ bool LineSplitter::Next(Piece& piece) {
 }
 
 Column LineSplitter::OutsideSpans(Column first, Column breakPos) {
-  // Pieces only move on: a span that ends before this one is behind every later one.
-  while (span_.end < first) span_ = NextVerbatimSpan(text_, span_.end + 1, spansBefore_);
+  // Only spans that start before the break can hold it. Pieces only move on: a span
+  // that ends before this one is behind every later one too.
+  const Column before = std::min(breakPos, spansBefore_);
+  while (span_.end < first || (span_.start == VerbatimSpan::kNone && spansKnown_ < before)) {
+    span_ = NextVerbatimSpan(
+        text_, span_.start == VerbatimSpan::kNone ? spansKnown_ : span_.end + 1, before);
+    spansKnown_ = span_.start == VerbatimSpan::kNone ? before : span_.start + 1;
+  }
   VerbatimSpan holder = span_;
-  while (holder.end < breakPos) holder = NextVerbatimSpan(text_, holder.end + 1, spansBefore_);
+  while (holder.end < breakPos) holder = NextVerbatimSpan(text_, holder.end + 1, before);
   if (holder.start < first || holder.start > breakPos) return breakPos;
   // Back: the last blank before the span outside every span, with text before it
   // in the piece, so that the piece is not blanks alone.
   Column moved = 0;
   bool text = false;
   Column column = first;
-  for (VerbatimSpan span = span_;; span = NextVerbatimSpan(text_, column, spansBefore_)) {
+  for (VerbatimSpan span = span_;; span = NextVerbatimSpan(text_, column, before)) {
     for (; column < std::min(span.start, holder.start); ++column) {
       if (!IsBlankColumn(text_, column)) {
         text = true;

@@ -67,9 +67,11 @@ class LineSplitter {
   Column commentLead_;
   // Spans start before the comment.
   Column spansBefore_;
-  // The first span that ends in or after the last piece that looked for one; a
-  // span ending at column 0 until then.
-  VerbatimSpan span_{0, 0};
+  // The spans that start before spansKnown_ are known: those that end before the
+  // last piece that looked for one, and span_, the first of the others, of kNone
+  // when there is none. Spans are looked for only as far as a break needs.
+  VerbatimSpan span_;
+  Column spansKnown_;
   Column anchor_ = kSplitColumn;  // where the next forward search starts
   Column stepCount_ = 0;          // backward steps taken in this line
   bool done_ = false;

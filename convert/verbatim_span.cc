@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "textio/fixed_text.h"
 
@@ -44,23 +45,22 @@ VerbatimSpan SpanAt(std::string_view text, std::size_t at) {
 }  // namespace
 
 VerbatimSpan NextVerbatimSpan(std::string_view text, std::int64_t from, std::int64_t before) {
-  // The bytes at which a span's backslash may stand: those of the columns before `before`.
-  const auto limit =
-      static_cast<std::size_t>(std::clamp<std::int64_t>(before - 1, 0, std::ssize(text)));
-  for (std::size_t at = text.find('\\', static_cast<std::size_t>(from - 1)); at < limit;
-       at = text.find('\\', at)) {
-    // Of a run of backslashes only the last can start a command; it does unless an
-    // odd number of backslashes stand before it.
+  // A span's backslash stands in a column from `from` to before `before`.
+  const char* at = text.data() + from - 1;
+  const char* const end = text.data() + std::clamp<std::int64_t>(before - 1, 0, std::ssize(text));
+  for (; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    // Most backslashes start a sequence or another command; one followed by a
+    // backslash is not the last of its run, the only one that can start a command.
+    const std::size_t index = static_cast<std::size_t>(at - text.data());
+    const char next = index + 1 < text.size() ? at[1] : textio::kBlank;
+    if (next != kVerb.front() && next != kListing.front()) continue;
     std::size_t escapes = 0;
-    while (escapes < at && text[at - escapes - 1] == '\\') ++escapes;
-    std::size_t last = at;
-    while (last + 1 < limit && text[last + 1] == '\\') ++last;
-    escapes += last - at;
-    if (escapes % 2 == 0) {
-      VerbatimSpan span = SpanAt(text, last);
-      if (span.start != VerbatimSpan::kNone) return span;
-    }
-    at = last + 1;
+    while (escapes < index && at[-1 - static_cast<std::ptrdiff_t>(escapes)] == '\\') ++escapes;
+    if (escapes % 2 != 0) continue;
+    VerbatimSpan span = SpanAt(text, index);
+    if (span.start != VerbatimSpan::kNone) return span;
   }
   return {};
 }
