@@ -25,6 +25,18 @@ Column CommentColumn(std::string_view text) {
   return 0;
 }
 
+LineSplitter::LineSplitter(std::string_view text)
+    : text_(text),
+      lastNonBlank_(static_cast<Column>(text.size())),
+      comment_(CommentColumn(text)),
+      commentLead_(comment_),
+      spansBefore_(comment_ > 0 ? comment_ : lastNonBlank_ + 1),
+      spansKnown_(1) {
+  while (commentLead_ > 1 && text_[static_cast<std::size_t>(commentLead_ - 2)] == textio::kBlank) {
+    --commentLead_;
+  }
+}
+
 bool LineSplitter::Next(Piece& piece) {
   if (done_) return false;
   // Forward from the anchor to a blank; from kBackwardColumn on, back from there
@@ -40,8 +52,17 @@ bool LineSplitter::Next(Piece& piece) {
     warn = stepCount_ >= kStepBudget;
   }
   Column first = anchor_ - kPieceLead;
+  // A piece of blanks alone ahead of the comment would be an empty line to TeX,
+  // which ends a paragraph: the piece holds the comment too.
+  bool leadsComment = comment_ > 0 && first >= commentLead_;
+  // A break inside a verbatim span ends the span's argument at the line end. A cut
+  // inside a word is not at a blank and stays where the budget ran out.
+  if (!leadsComment && spansKnown_ <= breakPos && breakPos <= lastNonBlank_ &&
+      IsBlankColumn(text_, breakPos)) {
+    breakPos = OutsideSpans(first, breakPos);
+  }
   Column last = breakPos;
-  if (comment_ > 0 && breakPos >= comment_) {
+  if (comment_ > 0 && (leadsComment || breakPos >= comment_)) {
     // A break inside the comment would turn the rest of it into text: the piece
     // runs to the end of the line instead.
     last = std::max(lastNonBlank_, anchor_ - 1);
@@ -59,6 +80,45 @@ bool LineSplitter::Next(Piece& piece) {
   piece.blanks = last - std::max(lastInside, first - 1);
   piece.warn = warn;
   return true;
+}
+
+Column LineSplitter::OutsideSpans(Column first, Column breakPos) {
+  // Only spans that start before the break can hold it. Pieces only move on: a span
+  // that ends before this one is behind every later one too.
+  const Column before = std::min(breakPos, spansBefore_);
+  while (span_.end < first || (span_.start == VerbatimSpan::kNone && spansKnown_ < before)) {
+    span_ = NextVerbatimSpan(
+        text_, span_.start == VerbatimSpan::kNone ? spansKnown_ : span_.end + 1, before);
+    spansKnown_ = span_.start == VerbatimSpan::kNone ? before : span_.start + 1;
+  }
+  VerbatimSpan holder = span_;
+  while (holder.end < breakPos) holder = NextVerbatimSpan(text_, holder.end + 1, before);
+  if (holder.start < first || holder.start > breakPos) return breakPos;
+  // Back: the last blank before the span outside every span, with text before it
+  // in the piece, so that the piece is not blanks alone.
+  Column moved = 0;
+  bool text = false;
+  Column column = first;
+  for (VerbatimSpan span = span_;; span = NextVerbatimSpan(text_, column, before)) {
+    for (; column < std::min(span.start, holder.start); ++column) {
+      if (!IsBlankColumn(text_, column)) {
+        text = true;
+      } else if (text) {
+        moved = column;
+      }
+    }
+    if (span.start >= holder.start) break;
+    text = true;  // the span's closing delimiter lies in the piece
+    column = span.end + 1;
+  }
+  if (moved > 0) return moved;
+  // Else on, through the span's end, to the next blank outside every span.
+  for (column = holder.end + 1;;) {
+    Column blank = NextBlank(text_, column);
+    VerbatimSpan after = NextVerbatimSpan(text_, column, std::min(blank, spansBefore_));
+    if (after.start == VerbatimSpan::kNone) return blank;
+    column = after.end + 1;
+  }
 }
 
 }  // namespace convert

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "convert/verbatim_span.h"
+
 namespace convert {
 
 // A column of a converted line, counted from 1.
@@ -38,24 +40,38 @@ Column CommentColumn(std::string_view text);
 // Splits one converted line, `text` up to its last non-blank character, whose
 // text reaches kSplitColumn (IsSplit), into the pieces that are written for it,
 // in order. It is broken at blanks near column kSplitColumn of each piece, but
-// never inside its comment, and its last piece is filled with blanks to
+// never inside its comment nor inside an inline verbatim span that starts in the
+// piece and before the comment (NextVerbatimSpan), and no piece of nothing but
+// blanks goes ahead of the comment. Its last piece is filled with blanks to
 // kSplitColumn - 1 columns when it is shorter. Joined, the pieces give back the
 // text followed by blanks.
 class LineSplitter {
  public:
   // `text` must outlive the splitter.
-  explicit LineSplitter(std::string_view text)
-      : text_(text),
-        lastNonBlank_(static_cast<Column>(text.size())),
-        comment_(CommentColumn(text)) {}
+  explicit LineSplitter(std::string_view text);
 
   // Sets `piece` to the next piece; false when every piece has been given.
   bool Next(Piece& piece);
 
  private:
+  // The break of the piece from `first` whose searches ended at the blank
+  // `breakPos`: moved out of the inline verbatim span that holds it when that span
+  // starts in the piece, else `breakPos` itself.
+  Column OutsideSpans(Column first, Column breakPos);
+
   std::string_view text_;
   Column lastNonBlank_;
   Column comment_;
+  // The first of the blanks right before the comment; a piece that starts there
+  // holds the comment and nothing else but blanks.
+  Column commentLead_;
+  // Spans start before the comment.
+  Column spansBefore_;
+  // The spans that start before spansKnown_ are known: those that end before the
+  // last piece that looked for one, and span_, the first of the others, of kNone
+  // when there is none. Spans are looked for only as far as a break needs.
+  VerbatimSpan span_;
+  Column spansKnown_;
   Column anchor_ = kSplitColumn;  // where the next forward search starts
   Column stepCount_ = 0;          // backward steps taken in this line
   bool done_ = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -199,6 +200,106 @@ TEST(LineSplitterTest, NoBreakInsideAComment) {
   });
 }
 
+TEST(LineSplitterTest, NoBreakAtABlankInsideAVerbatimSpan) {
+  // Nine words end at column 45; the span after them holds the blank at which the
+  // searches end, and the rest of the line is the last piece.
+  std::string lead = Repeat(9, "word ");
+  auto moved = [&](const std::string& span) {
+    return Case{span,
+                lead + span + " end",
+                {lead, span + " end" + Blanks(55 - static_cast<int>(span.size()))},
+                {}};
+  };
+  // Without a span, the searches end at the blank at column 61 and the piece there.
+  auto unmoved = [&](const std::string& notSpan) {
+    std::string line = lead + notSpan + " end";
+    return Case{notSpan,
+                line,
+                {line.substr(0, 61), line.substr(61) + Blanks(120 - static_cast<int>(line.size()))},
+                {}};
+  };
+  std::string ab15 = Words(15, "ab");
+  std::string atStart = "\\verb|" + Words(20, "ab") + "| " + Words(8, "tail");
+  std::string blanksFirst = "   \\verb|" + Words(19, "ab") + "| " + Words(8, "tail");
+  std::string later = Repeat(12, "word ") + " \\verb|" + Words(30, "ab") + "| end";
+  std::string neighbours = Repeat(8, "word ") + "\\verb|a b|\\verb+" + Words(10, "cd") + "+ end";
+  std::string apart = Repeat(8, "word ") + "\\verb|a b| \\verb+" + Words(10, "cd") + "+ end";
+  std::string through = "\\verb|" + Words(20, "ab") + "|\\verb+c d+\\verb/e/f " + Words(8, "tail");
+  std::string percent = lead + "\\verb|" + Words(5, "ab") + "%" + Words(5, "cd") + "| end";
+  std::string afterComment = Repeat(3, "word ") + "%\\verb|" + Words(20, "ab") + "|";
+  std::string danger = "ab ab \\verb|" + std::string(115, 'x') + " y| end";
+  std::string inside =
+      "ab ab \\verb|" + std::string(115, 'x') + " " + std::string(57, 'y') + "  z| end";
+  ExpectSplits({
+      moved("\\verb|" + ab15 + "|"),
+      moved("\\verb*|" + ab15 + "|"),
+      moved("\\verb+" + ab15 + "+"),
+      moved("\\lstinline[language=C]|" + Words(10, "ab") + "|"),
+      moved("\\lstinline{" + Words(14, "ab") + "}"),
+      unmoved("\\\\verb|" + ab15 + "|"),
+      unmoved("\\verbatim|" + ab15 + "|"),
+      unmoved("\\verb |" + Words(14, "ab") + "|"),
+      {"an unclosed span is none",
+       lead + "\\verb|" + ab15 + " end",
+       {lead + "\\verb|" + Words(3, "ab") + " ", Words(12, "ab") + " end" + Blanks(20)},
+       {}},
+      {"no blank before the span: through its end to the next blank",
+       atStart,
+       {atStart.substr(0, 67), atStart.substr(67) + Blanks(20)},
+       {}},
+      {"blanks alone before the span: through its end",
+       blanksFirst,
+       {blanksFirst.substr(0, 67), blanksFirst.substr(67) + Blanks(20)},
+       {}},
+      {"a piece that starts with a blank and then the span",
+       later,
+       {later.substr(0, 60), later.substr(60, 98), "end" + Blanks(56)},
+       {}},
+      {"the blank before the span lies in the span next to it",
+       neighbours,
+       {neighbours.substr(0, 40), neighbours.substr(40) + Blanks(9)},
+       {}},
+      {"the blank between two spans",
+       apart,
+       {apart.substr(0, 51), apart.substr(51) + Blanks(19)},
+       {}},
+      {"through spans that follow the span without a blank",
+       through,
+       {through.substr(0, 86), through.substr(86) + Blanks(20)},
+       {}},
+      {"a span that holds the comment's percent sign",
+       percent,
+       {lead, percent.substr(45) + Blanks(19)},
+       {}},
+      {"a span after the percent sign is part of the comment", afterComment, {afterComment}, {}},
+      {"a cut where the steps ran out stays inside the span",
+       danger,
+       {danger.substr(0, 26), danger.substr(26, 101), danger.substr(127) + Blanks(52)},
+       {0, 1, 2}},
+      {"a piece that starts inside a span after such a cut keeps its blank",
+       inside,
+       {inside.substr(0, 26), inside.substr(26, 101), inside.substr(127, 59),
+        inside.substr(186) + Blanks(52)},
+       {0, 1, 2, 3}},
+  });
+}
+
+TEST(LineSplitterTest, NoBlankPieceAheadOfAComment) {
+  std::string dashes = "%" + std::string(79, '-');
+  std::string indented = "    %" + std::string(80, '=');
+  std::string budget = "    %" + std::string(100, '=');
+  std::string continued = Repeat(12, "word ") + "   %" + std::string(90, '-');
+  ExpectSplits({
+      {"a percent sign and 79 dashes", dashes, {dashes}, {}},
+      {"blanks, then a long comment", indented, {indented}, {}},
+      {"the search's warning stays", budget, {budget}, {0}},
+      {"blanks at the start of a later piece",
+       continued,
+       {continued.substr(0, 60), continued.substr(60)},
+       {}},
+  });
+}
+
 TEST(CommentColumnTest, FirstPercentSignNotEscaped) {
   struct Row {
     std::string text;
@@ -209,6 +310,20 @@ TEST(CommentColumnTest, FirstPercentSignNotEscaped) {
       {"\\\\\\%", 0}, {"50\\% and 5%", 11}, {"\\%%", 3}, {"{\\ss}%", 6},
   };
   for (const Row& row : rows) EXPECT_EQ(row.column, CommentColumn(row.text)) << row.text;
+}
+
+// The pieces of `converted`, a line that ends in a non-blank, are those of the
+// literal splitting, and give back the line followed by blanks.
+void ExpectLiteralSplitting(const std::string& converted) {
+  LiteralOutput expected = LiteralWriteConvertedLine(converted + Blanks(1280),
+                                                     static_cast<std::int64_t>(converted.size()));
+  Split split = SplitText(converted);
+  ASSERT_EQ(expected.records, split.records) << converted;
+  ASSERT_EQ(expected.warningsAfter, split.warningsAfter) << converted;
+  std::string joined;
+  for (const std::string& record : split.records) joined += record;
+  ASSERT_EQ(converted, joined.substr(0, converted.size()));
+  ASSERT_EQ(std::string::npos, joined.find_first_not_of(' ', converted.size()));
 }
 
 TEST(LineSplitterTest, AgreesWithTheLiteralSplitting) {
@@ -230,14 +345,50 @@ TEST(LineSplitterTest, AgreesWithTheLiteralSplitting) {
     }
     converted.resize(static_cast<std::size_t>(length));
     if (length > 0) converted.back() = 'e';
-    LiteralOutput expected = LiteralWriteConvertedLine(converted + Blanks(1280), length);
-    Split split = SplitText(converted);
-    ASSERT_EQ(expected.records, split.records) << converted;
-    ASSERT_EQ(expected.warningsAfter, split.warningsAfter) << converted;
-    std::string joined;
-    for (const std::string& record : split.records) joined += record;
-    ASSERT_EQ(converted, joined.substr(0, converted.size()));
-    ASSERT_EQ(std::string::npos, joined.find_first_not_of(' ', converted.size()));
+    ExpectLiteralSplitting(converted);
+    if (HasFailure()) return;
+  }
+}
+
+TEST(LineSplitterTest, AgreesWithTheLiteralSplittingAroundSpansAndComments) {
+  std::mt19937 random(3301);
+  // Commands that start spans, some that do not, their delimiters, escapes, and
+  // comments, among words of every size and runs of blanks.
+  const std::string tokens[] = {"\\verb|",
+                                "|",
+                                "\\verb*+",
+                                "+",
+                                "\\lstinline[language=C]|",
+                                "\\lstinline{",
+                                "}",
+                                "\\lstinline[k]{",
+                                "\\\\verb|",
+                                "\\verbatim|",
+                                "\\verb",
+                                "\\\\",
+                                "%",
+                                "\\%",
+                                "[",
+                                "]"};
+  for (int round = 0; round < 4000; ++round) {
+    int length = static_cast<int>(random() % 400);
+    std::string converted;
+    if (round % 3 == 0) {
+      // A line that starts with its comment, after blanks or not.
+      converted = Blanks(static_cast<int>(random() % 5)) + "%";
+    }
+    while (static_cast<int>(converted.size()) < length) {
+      int word =
+          random() % 10 == 0 ? static_cast<int>(random() % 130) : static_cast<int>(random() % 12);
+      converted +=
+          std::string(static_cast<std::size_t>(word), static_cast<char>('a' + random() % 26));
+      if (random() % 3 == 0) converted += tokens[random() % std::size(tokens)];
+      converted += random() % 6 == 0 ? "   " : " ";
+    }
+    converted.resize(static_cast<std::size_t>(length));
+    if (length > 0) converted.back() = 'e';
+    ExpectLiteralSplitting(converted);
+    if (HasFailure()) return;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "textio/fixed_text.h"
 
@@ -88,6 +89,56 @@ LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
     for (std::int64_t b = c - 1; b >= 1 && column(b) == '\\'; --b) ++backslashes;
     if (backslashes % 2 == 0) comment = c;
   }
+  // The inline verbatim spans that start before the comment, found from the start
+  // of the line on: for each column, the first and the last column of the span that
+  // holds it, 0 for a column outside every span.
+  std::vector<std::int64_t> spanStart(static_cast<std::size_t>(lastNonBlank) + 2, 0);
+  std::vector<std::int64_t> spanEnd(spanStart.size(), 0);
+  auto wordAt = [&](std::int64_t c, std::string_view word) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (column(c + static_cast<std::int64_t>(i)) != word[i]) return false;
+    }
+    return true;
+  };
+  for (std::int64_t c = 1; c <= lastNonBlank && (comment == 0 || c < comment); ++c) {
+    if (column(c) != '\\') continue;
+    int backslashes = 0;
+    for (std::int64_t b = c - 1; b >= 1 && column(b) == '\\'; --b) ++backslashes;
+    if (backslashes % 2 != 0) continue;
+    std::int64_t open = 0;
+    bool listing = false;
+    if (wordAt(c + 1, "verb")) {
+      open = c + 5;
+      if (column(open) == '*') ++open;
+    } else if (wordAt(c + 1, "lstinline")) {
+      listing = true;
+      open = c + 10;
+      if (column(open) == '[') {
+        do {
+          ++open;
+        } while (open <= lastNonBlank && column(open) != ']');
+        ++open;
+      }
+    } else {
+      continue;
+    }
+    char delimiter = column(open);
+    bool letter = (delimiter >= 'a' && delimiter <= 'z') || (delimiter >= 'A' && delimiter <= 'Z');
+    if (open > lastNonBlank || delimiter == ' ' || letter) continue;
+    char closing = listing && delimiter == '{' ? '}' : delimiter;
+    std::int64_t close = open + 1;
+    while (close <= lastNonBlank && column(close) != closing) ++close;
+    if (close > lastNonBlank) continue;
+    for (std::int64_t s = c; s <= close; ++s) {
+      spanStart[static_cast<std::size_t>(s)] = c;
+      spanEnd[static_cast<std::size_t>(s)] = close;
+    }
+    c = close;
+  }
+  auto inSpan = [&](std::int64_t c) {
+    return c >= 1 && c <= lastNonBlank && spanStart[static_cast<std::size_t>(c)] != 0;
+  };
+
   std::int64_t anchor = 60;
   std::int64_t breakPos = 60;
   std::int64_t stepCount = 0;
@@ -104,7 +155,29 @@ LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
       }
       if (stepCount >= 100) output.warningsAfter.push_back(static_cast<int>(output.records.size()));
     }
-    if (comment > 0 && breakPos >= comment) {
+    std::int64_t first = anchor - 59;
+    // Nothing but blanks from the start of the piece to the comment.
+    bool leadsComment = comment > 0;
+    for (std::int64_t c = first; c < comment && leadsComment; ++c) leadsComment = column(c) == ' ';
+    if (!leadsComment && breakPos >= first && column(breakPos) == ' ' && inSpan(breakPos) &&
+        spanStart[static_cast<std::size_t>(breakPos)] >= first) {
+      // The last blank before the span outside every span with a non-blank before
+      // it in the piece; else the first blank after the span outside every span.
+      std::int64_t start = spanStart[static_cast<std::size_t>(breakPos)];
+      std::int64_t moved = 0;
+      for (std::int64_t b = start - 1; b >= first && moved == 0; --b) {
+        if (column(b) != ' ' || inSpan(b)) continue;
+        for (std::int64_t t = first; t < b; ++t) {
+          if (column(t) != ' ') moved = b;
+        }
+      }
+      if (moved == 0) {
+        moved = spanEnd[static_cast<std::size_t>(breakPos)] + 1;
+        while (column(moved) != ' ' || inSpan(moved)) ++moved;
+      }
+      breakPos = moved;
+    }
+    if (comment > 0 && (leadsComment || breakPos >= comment)) {
       // The rest of the line, at least 59 columns, is the last piece.
       std::int64_t last = anchor - 1;
       if (last < lastNonBlank) last = lastNonBlank;

@@ -35,8 +35,10 @@ struct LiteralOutput {
 // whose last byte, before a carriage return there, is 0x1A.
 std::vector<std::string> LiteralLines(std::string contents, bool ctrlZEndsInput);
 
-// Splits a converted line column by column, stepping one column at a time, and
-// keeps the rest of the line whole once a break would fall inside its comment.
+// Splits a converted line column by column, stepping one column at a time; moves a
+// break at a blank out of an inline verbatim span that starts in its piece, and
+// keeps the rest of the line whole once a break would fall inside its comment or
+// a piece would hold nothing but blanks before it.
 LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
                                         std::int64_t lastNonBlank);
 

@@ -45,7 +45,8 @@ TEST(TypesetTest, ConvertedDocumentsTypesetAsTheirSources) {
   };
   const Document documents[] = {{source / "examples/sample.tex", "Leerzeichen"},
                                 {source / "tests/data/brief.tex", "Handwerker"},
-                                {source / "tests/data/artikel.tex", "Prozentzeichen"}};
+                                {source / "tests/data/artikel.tex", "Prozentzeichen"},
+                                {source / "tests/data/verbatim.tex", "Schleife"}};
   ScratchFolder folder;
   folder.Write("kolvane.cfg", kLatin1Configuration);
   std::string input;
