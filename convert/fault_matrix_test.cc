@@ -98,6 +98,27 @@ struct Setting {
   unsigned interruptions = 0;
 };
 
+// A setting of `console` and file buffers of `fileBufferSize` bytes, with no fault.
+Setting On(Console console, std::size_t fileBufferSize) {
+  Setting setting;
+  setting.console = console;
+  setting.fileBufferSize = fileBufferSize;
+  return setting;
+}
+
+// `setting` with the call fault `fault`.
+Setting WithFault(Setting setting, Fault fault) {
+  setting.faults.push_back(std::move(fault));
+  return setting;
+}
+
+// `setting` with the offset faults `faults`, interrupted at random from `seed`.
+Setting WithFaults(Setting setting, std::vector<OffsetFault> faults, unsigned seed) {
+  setting.offsetFaults = std::move(faults);
+  setting.interruptions = seed;
+  return setting;
+}
+
 Result RunScenario(const Setting& setting, int linesOfA = 1200, int linesOfB = 800) {
   FakePlatform platform;
   platform.files["kolvane.cfg"].data = kConfiguration;
@@ -139,7 +160,7 @@ class FaultMatrix {
   FaultMatrix(Console console, std::size_t fileBufferSize)
       : console_(console),
         fileBufferSize_(fileBufferSize),
-        clean_(RunScenario({console, fileBufferSize})) {}
+        clean_(RunScenario(On(console, fileBufferSize))) {}
 
   const Result& clean() const { return clean_; }
 
@@ -147,7 +168,8 @@ class FaultMatrix {
   // `error`, and checks the run. Returns whether it reported a failure.
   bool Check(std::size_t n, int nth, textio::PlatformError error) const {
     const FakePlatform::Call& call = clean_.calls[n];
-    Result faulty = RunScenario({console_, fileBufferSize_, {{call.kind, call.name, nth, error}}});
+    Result faulty =
+        RunScenario(WithFault(On(console_, fileBufferSize_), {call.kind, call.name, nth, error}));
     std::string where =
         "call " + std::to_string(n + 1) + " on " + call.name + ", error " + std::to_string(error);
     EXPECT_EQ(0, faulty.openHandles) << where;
@@ -324,7 +346,7 @@ std::string FilesThatDiffer(const std::map<std::string, std::string>& expected,
 void LargeTransfersFailAsSingleBlocks(Console console) {
   constexpr int kLinesOfA = 300;
   constexpr int kLinesOfB = 200;
-  const Result clean = RunScenario({console, textio::kFileBlockSize}, kLinesOfA, kLinesOfB);
+  const Result clean = RunScenario(On(console, textio::kFileBlockSize), kLinesOfA, kLinesOfB);
   ASSERT_EQ(0, clean.status) << clean.errors;
   ASSERT_NE(std::string::npos, clean.output.find("Danger!!!")) << "the scenario draws warnings";
   const std::vector<std::pair<std::string, CallKind>> transfers = {{"kolvane.cfg", CallKind::kRead},
@@ -336,27 +358,31 @@ void LargeTransfersFailAsSingleBlocks(Console console) {
   unsigned seed = 1;
   for (const auto& [name, kind] : transfers) {
     const std::size_t size = clean.files.at(name).size();
-    if (name != "kolvane.cfg") ASSERT_GT(size, 4 * textio::kFileBlockSize) << name;
+    if (name != "kolvane.cfg") {
+      ASSERT_GT(size, 4 * textio::kFileBlockSize) << name;
+    }
     for (const auto& [faultKind, faults] : kOffsetFaults) {
       if (faultKind != kind) continue;
       for (const auto& [error, partial] : faults) {
         for (std::size_t transfer : {std::size_t{4096}, textio::kFileBufferSize}) {
           for (std::size_t offset : OffsetsToFail(size, transfer, ++seed)) {
             const std::vector<OffsetFault> fault = {{kind, name, offset, error, partial}};
-            const Result single =
-                RunScenario({console, textio::kFileBlockSize, {}, fault}, kLinesOfA, kLinesOfB);
+            const Result single = RunScenario(
+                WithFaults(On(console, textio::kFileBlockSize), fault, 0), kLinesOfA, kLinesOfB);
             std::string where = name + " at " + std::to_string(offset) + ", error " +
                                 std::to_string(error) +
                                 (partial ? " after the bytes before it" : "") + ", transfers of " +
                                 std::to_string(transfer);
-            if (offset < size) EXPECT_EQ(1, single.status) << where;
+            if (offset < size) {
+              EXPECT_EQ(1, single.status) << where;
+            }
             // A place that fails a transfer whole lets a short transfer before it
             // through, so the bytes moved then depend on where transfers end.
             std::vector<unsigned> seeds = {0};
             if (partial) seeds.push_back(seed);
             for (unsigned interrupted : seeds) {
-              const Result large =
-                  RunScenario({console, transfer, {}, fault, interrupted}, kLinesOfA, kLinesOfB);
+              const Result large = RunScenario(
+                  WithFaults(On(console, transfer), fault, interrupted), kLinesOfA, kLinesOfB);
               std::string how = where + (interrupted != 0 ? ", interrupted" : "");
               EXPECT_EQ(single.status, large.status) << how;
               EXPECT_EQ(single.errors, large.errors) << how;
@@ -405,9 +431,9 @@ std::vector<std::string> SeenOrder(const Result& result, std::size_t transfer) {
 
 TEST(FaultMatrixTest, TheDueBlocksGoAheadOfEveryOtherCall) {
   for (Console console : {Console::kPipes, Console::kTerminal}) {
-    const Result single = RunScenario({console, textio::kFileBlockSize}, 300, 200);
+    const Result single = RunScenario(On(console, textio::kFileBlockSize), 300, 200);
     for (std::size_t transfer : {std::size_t{4096}, textio::kFileBufferSize}) {
-      const Result large = RunScenario({console, transfer}, 300, 200);
+      const Result large = RunScenario(On(console, transfer), 300, 200);
       const std::vector<std::string> expected = SeenOrder(single, transfer);
       const std::vector<std::string> seen = SeenOrder(large, transfer);
       std::size_t n = 0;
