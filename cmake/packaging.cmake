@@ -68,9 +68,19 @@ else()
 
   install(FILES ${packaging}/texchange.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${packaging}/copyright ${packaging}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(FILES examples/kolvane.cfg examples/sample.tex
-          DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-  install(DIRECTORY examples/codepages DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  # The configurations are the program's data, which a system keeps when it drops
+  # the documentation; the folder of examples holds a source to try and a README
+  # that says where they are.
+  install(DIRECTORY examples/codepages DESTINATION ${CMAKE_INSTALL_DATADIR}/texchange)
+  install(FILES examples/kolvane.cfg examples/sample.tex DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  install(FILES packaging/examples-README DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples RENAME README)
+
+  # lintian's overrides, with the reason of each, belong to the Debian package alone:
+  # an installation from the sources leaves them out.
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME texchange COMPONENT debian EXCLUDE_FROM_ALL)
+  set(CPACK_INSTALL_CMAKE_PROJECTS
+      "${PROJECT_BINARY_DIR};texchange;ALL;/;${PROJECT_BINARY_DIR};texchange;debian;/")
 
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "texchange converts LaTeX sources written in an 8-bit code page (CP437,\n CP850, CP852, ISO-8859-1, Windows-1252, Mac Roman, HP Roman-8) so that\n they typeset anywhere: each German umlaut and sharp s becomes its TeX\n sequence, and long lines are broken at blanks, never inside a comment.")
