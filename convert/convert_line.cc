@@ -18,8 +18,11 @@ constexpr std::size_t kCountedFrom = 4096;
 
 // The room that converting the first `end` bytes of `source`, and `padding`
 // blanks, takes: exact for a long line, enough for any line of its length else.
+// Padding makes a line kSourceLength positions, so only a line without it is
+// counted.
 std::size_t ConvertedRoom(const CharacterMap& map, const textio::Line& source, std::size_t end,
                           std::size_t padding) {
+  static_assert(kSourceLength <= kCountedFrom, "a padded line is not counted");
   const std::size_t positions = end + padding;
   if (positions <= kCountedFrom) return positions * std::size_t{kReplacementLength};
   std::size_t replaced = 0;
@@ -30,7 +33,6 @@ std::size_t ConvertedRoom(const CharacterMap& map, const textio::Line& source, s
   } else {
     const std::string_view in = source.view();
     for (std::size_t i = 0; i < end; ++i) count(in[i]);
-    for (std::size_t blank = 0; blank < padding; ++blank) count(textio::kBlank);
   }
   // Each replacement adds kReplacementLength - 1 bytes to the one it takes; a
   // room that does not fit in a size_t is a lack of memory, as TextBuilder has it.

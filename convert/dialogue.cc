@@ -71,7 +71,7 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
     textio::LineInput input = io.Lines(kInputChannel);
     textio::RecordOutput output = io.Records(kOutputChannel);
     std::int64_t lineNumber = 0;
-    while (input.Next(&sourceLine, output, plainBelow, &lineNumber)) {
+    while (input.CopyPlainLinesThenNext(&sourceLine, output, plainBelow, &lineNumber)) {
       ++lineNumber;
       WriteConvertedLine(io, output, ConvertLine(map, sourceLine, convertedLine), lineNumber);
     }

@@ -36,8 +36,8 @@ void Report(Platform& platform, ChannelTable& channels, Failure failure) {
 
 bool LineInput::Next(Line* line) { return connection_->NextLine(line, kWholeLine); }
 
-bool LineInput::Next(Line* line, RecordOutput& output, std::size_t plainBelow,
-                     std::int64_t* copied) {
+bool LineInput::CopyPlainLinesThenNext(Line* line, RecordOutput& output, std::size_t plainBelow,
+                                       std::int64_t* copied) {
   // A plain line is copied from the read buffer: a connection that reads and
   // writes through one buffer takes each line through Next.
   if (output.connection_ == connection_) return Next(line);
