@@ -154,11 +154,15 @@ TEST(ConsoleTest, ATypedReadGivesItsFirstLine) {
     std::string line;
   };
   const Case cases[] = {
-      {"ab\ncd\n", "ab"},     {"ab\r\ncd\r\n", "ab"}, {"\ncd\n", ""},
-      {"ab\ncd\x1a\n", "ab"}, {"ab\rx\ncd\n", "ab"},
+      {"ab\ncd\n", "ab"},
+      {"ab\r\ncd\r\n", "ab"},
+      {"\ncd\n", ""},
+      {"ab\ncd\x1a\n", "ab"},
+      {"ab\rx\ncd\n", "ab"},
       // Only the bytes before the line feed, past the data's end, tell whether a
       // 0x1A ends the input.
-      {"ab\x1a\rcd\r\n", "ab\x1a"}, {"x\x1a\r\r\n", "x\x1a"},
+      {"ab\x1a\rcd\r\n", "ab\x1a"},
+      {"x\x1a\r\r\n", "x\x1a"},
   };
   for (const Case& c : cases) {
     FakePlatform platform;
