@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A line whose converted field is longer than 2^31 columns, read from a sparse
-// file. It needs about 3 GB of memory, so it carries a label of its own.
+// file. It needs about 1.3 GB of memory, so it carries a label of its own.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
