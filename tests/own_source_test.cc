@@ -129,18 +129,35 @@ TEST_F(OwnSourceTest, AClosedErrorStreamTakesNoFile) {
 }
 
 TEST_F(OwnSourceTest, AFileSizeLimitIsAFullDisk) {
-  Launch launch{ProgramUnderTest(), folder.path(), "x\nn\n", {}};
-  launch.fileSizeLimit = 20 * 1024;
-  Outcome outcome = RunProgram(launch);
-  EXPECT_EQ(1, outcome.status);
-  EXPECT_EQ(Report("F6422: WRITE(x.txc)\r\n- no space left on disk"), outcome.errors);
-  std::string written = folder.Read("x.txc");
-  EXPECT_EQ(20u * 1024, written.size());
   std::string expected;
-  for (int i = 1; written.size() > expected.size(); ++i) {
+  for (int i = 1; i <= 5000; ++i) {
     expected += "line " + std::to_string(i) + " {\\\"a}{\\\"o}{\\\"u}{\\ss}\r\n";
   }
-  EXPECT_EQ(expected.substr(0, written.size()), written);
+  // The output is written in blocks of 1024 bytes, each once another byte follows
+  // it, and its last part at the close: a limit falls in the block that reaches it.
+  const std::size_t lastPart = (expected.size() - 1) / 1024 * 1024;
+  struct Row {
+    std::size_t limit;
+    std::string report;  // empty: the run ends well
+  };
+  const Row rows[] = {
+      {1024, "F6422: WRITE(x.txc)\r\n- no space left on disk"},
+      {20 * 1024, "F6422: WRITE(x.txc)\r\n- no space left on disk"},
+      {20 * 1024 + 100, "F6422: WRITE(x.txc)\r\n- no space left on disk"},
+      {lastPart - 1, "F6422: WRITE(x.txc)\r\n- no space left on disk"},
+      {lastPart, "F6422: CLOSE(x.txc)\r\n- no space left on disk"},
+      {lastPart + 100, "F6422: CLOSE(x.txc)\r\n- no space left on disk"},
+      {expected.size(), ""},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove(Path("x.txc"));
+    Launch launch{ProgramUnderTest(), folder.path(), "x\nn\n", {}};
+    launch.fileSizeLimit = static_cast<long>(row.limit);
+    Outcome outcome = RunProgram(launch);
+    EXPECT_EQ(row.report.empty() ? 0 : 1, outcome.status) << row.limit;
+    EXPECT_EQ(row.report.empty() ? "" : Report(row.report), outcome.errors) << row.limit;
+    EXPECT_EQ(expected.substr(0, row.limit), folder.Read("x.txc")) << row.limit;
+  }
 }
 
 TEST_F(OwnSourceTest, AFullDirectoryRefusesTheOpen) {
