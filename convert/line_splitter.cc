@@ -71,13 +71,13 @@ bool LineSplitter::Next(Piece& piece) {
     anchor_ = breakPos + kSplitColumn;
     done_ = breakPos > lastNonBlank_;
   }
-  // Columns after the text are blanks.
+  // Columns after the text are blanks. A piece starts at the text or right after
+  // it: a break is a blank or a cut inside the text, never its last character, so
+  // lastInside is at least first - 1 (an empty piece).
   Column lastInside = std::min(last, lastNonBlank_);
-  // A piece past the text is the empty view at its end.
-  piece.text = first <= lastInside ? text_.substr(static_cast<std::size_t>(first - 1),
-                                                  static_cast<std::size_t>(lastInside - first + 1))
-                                   : text_.substr(text_.size());
-  piece.blanks = last - std::max(lastInside, first - 1);
+  piece.text = text_.substr(static_cast<std::size_t>(first - 1),
+                            static_cast<std::size_t>(lastInside - first + 1));
+  piece.blanks = last - lastInside;
   piece.warn = warn;
   return true;
 }
