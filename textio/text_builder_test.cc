@@ -8,7 +8,7 @@
 #include <string>
 #include <type_traits>
 
-#include "textio/fake_platform.h"
+#include "textio/testing/fake_platform.h"
 
 namespace textio {
 namespace {
