@@ -79,6 +79,24 @@ TEST(StreamBufferTest, TheLeadGoesAheadOfTheNextHandOverInTheSameWrite) {
   EXPECT_EQ((std::vector<std::size_t>{6, 1}), platform.WriteSizes("out.txc"));
 }
 
+TEST(StreamBufferTest, TheLeadKeepsItsRoomThroughAResizeOfTheMemory) {
+  FakePlatform platform;
+  StreamBuffer buffer(platform, Output(platform), 132, 132, "out.txc");
+  buffer.memory().Resize(264, 0);
+  buffer.Lead("\r\n");
+  buffer.Append("text");
+  buffer.Flush(writing);
+  EXPECT_EQ("\r\ntext", platform.files["out.txc"].data);
+  EXPECT_EQ((std::vector<std::size_t>{6}), platform.WriteSizes("out.txc"));
+}
+
+TEST(StreamBufferDeathTest, ALeadLongerThanItsRoomAborts) {
+  FakePlatform platform;
+  StreamBuffer buffer(platform, Output(platform), 132, 132, "out.txc");
+  EXPECT_DEATH(buffer.Lead(std::string(StreamBuffer::kLeadRoom + 1, '\r')),
+               "programming error: a lead longer than its room");
+}
+
 TEST(StreamBufferTest, AFailedHandOverIsNotRepeated) {
   FakePlatform platform;
   StreamBuffer buffer(platform, Output(platform), 16, 16, "out.txc");
