@@ -161,27 +161,38 @@ TEST_F(BadInputTest, PaddingOf200MegabytesAtTheEndCostsWhatItKeeps) {
   EXPECT_LT(mixed.peakKiB, kShortFieldMemoryKiB) << mixed.peakKiB << " KiB";
 }
 
-// What the process of a small file takes, and an eighth of 200 MiB, the bit a byte
-// that held padding may take: 2.6 MiB and 25 MiB, within 32 MiB.
+// A bit for each byte of 200 MiB, and a mebibyte for the last chunk of them and
+// the list of the chunks.
+constexpr long kBitAByteKiB = (kLongFieldLine >> 10) / 8 + 1024;
+// The most a process may take while it holds them: 2.6 MiB for a short file, and
+// the bits.
 constexpr long kBitAByteMemoryKiB = 32 << 10;
+// A sanitized build's shadow and allocator take up to a half more of what the
+// program allocates, beside the program's own memory.
+constexpr bool kSanitized = TEXCHANGE_SANITIZED;
 
 TEST_F(BadInputTest, AlternatingPaddingOf200MegabytesAtTheEndTakesABitAByte) {
+  folder.Write("in.tex", "first\nlast");
+  folder.Write("answers", "in\nn\n");
+  const long shortFileKiB = RunOnAnswersFile(folder).peakKiB;
+  const long mostKiB = kSanitized ? shortFileKiB + kBitAByteKiB * 3 / 2 : kBitAByteMemoryKiB;
   // 0x00 and 0x1A by turns, each a run of its own: the run lengths would take
   // more than the bytes.
   WriteLongLine(folder, "in.tex", "first\nlast", std::string("\0\x1a", 2), kLongFieldLine, "");
-  folder.Write("answers", "in\nn\n");
   Outcome alternating = RunOnAnswersFile(folder);
   EXPECT_EQ(0, alternating.status);
   EXPECT_EQ("", alternating.errors);
   EXPECT_EQ("first\r\nlast\r\n", folder.Read("in.txc"));
-  EXPECT_LE(alternating.peakKiB, kBitAByteMemoryKiB) << alternating.peakKiB << " KiB";
+  EXPECT_LE(alternating.peakKiB, mostKiB) << alternating.peakKiB << " KiB";
+  EXPECT_LE(alternating.peakKiB - shortFileKiB, kSanitized ? kBitAByteKiB * 3 / 2 : kBitAByteKiB)
+      << alternating.peakKiB << " KiB, " << shortFileKiB << " KiB for the short file";
   // In pairs, after a line of text, with a single 0x1A at the end.
   WriteLongLine(folder, "in.tex", std::string("text\r\n\x1a\0", 8), std::string("\0\0\x1a\x1a", 4),
                 kLongFieldLine, "\x1a");
   Outcome pairs = RunOnAnswersFile(folder);
   EXPECT_EQ(0, pairs.status);
   EXPECT_EQ("text\r\n", folder.Read("in.txc"));
-  EXPECT_LE(pairs.peakKiB, kBitAByteMemoryKiB) << pairs.peakKiB << " KiB";
+  EXPECT_LE(pairs.peakKiB, mostKiB) << pairs.peakKiB << " KiB";
 }
 
 TEST_F(BadInputTest, NamesBeyondAscii) {

@@ -94,9 +94,10 @@ class TextBuilder {
     size_ = 0;
     ++texts_;
   }
-  // Appends `bytes` to the text; a writer's text ends with it.
+  // Appends `bytes` to the text, which from then on no writer of the builder can
+  // end.
   void Append(std::string_view bytes);
-  // Appends `count` bytes `c`.
+  // Appends `count` bytes `c`, as Append does.
   void AppendRepeated(std::size_t count, char c);
 
   // The text so far.
