@@ -73,8 +73,8 @@ class FixedText {
 
  private:
   [[noreturn]] static void OutsideField();
-  // One byte fits in the string's own storage, which a moved-from string has:
-  // nothing is allocated.
+  // One byte fits in a string's own storage: a string moved from takes it
+  // without an allocation.
   void LeaveOneBlank() { storage_.assign(1, kBlank); }
 
   std::string storage_;
