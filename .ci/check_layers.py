@@ -11,10 +11,10 @@ character literals blanked. Each #include is resolved to a file, whatever its fo
 whose name comes from a macro cannot be followed and is refused.
 
 - No cycle: among the modules of textio/ and convert/ (foo.h and foo.cc are one
-  module; tests, fakes and test helpers left out), no module includes, directly or
-  through others, a module that includes it.
+  module; tests and the test support in testing/ left out), no module includes,
+  directly or through others, a module that includes it.
 - The boundary: a file of convert/ includes of textio/ only the headers of its
-  interface (INTERFACE, and TEST_HELPERS for tests and the oracle), and names
+  interface (INTERFACE, and TEST_HELPERS for its tests and its testing/), and names
   nothing that textio/internal/ declares, nor the namespace itself.
 
 Prints what breaks a rule and exits 1, or prints a summary and exits 0.
@@ -39,8 +39,8 @@ INTERFACE = {
     'textio/text_builder.h',
     'textio/text_io.h',
 }
-# What the tests and the oracle of convert/ may include besides.
-TEST_HELPERS = {'textio/fake_platform.h', 'textio/owned_line.h'}
+# What the tests and the test support of convert/ may include besides.
+TEST_HELPERS = {'textio/testing/fake_platform.h', 'textio/testing/owned_line.h'}
 
 KEYWORDS = {
     'alignas', 'auto', 'bool', 'char', 'class', 'const', 'consteval', 'constexpr',
@@ -52,8 +52,8 @@ KEYWORDS = {
 
 
 def is_test_file(path):
-    name = os.path.basename(path)
-    return bool(re.search(r'_test\.cc$|^fake_|^owned_line\.|^literal_oracle\.', name))
+    """Whether `path` is a test or test support: a *_test.cc, or a file of a testing/."""
+    return bool(re.search(r'_test\.cc$', path)) or '/testing/' in '/' + path
 
 
 def sources(root):

@@ -9,8 +9,8 @@
 #include "convert/line_output.h"
 #include "convert/program_channels.h"
 #include "convert/replacement_table.h"
-#include "textio/owned_line.h"
 #include "textio/platform.h"
+#include "textio/testing/owned_line.h"
 #include "textio/text_builder.h"
 #include "textio/text_io.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "textio/fake_platform.h"
+#include "textio/testing/fake_platform.h"
 
 namespace convert {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/literal_oracle.h"
-#include "textio/owned_line.h"
+#include "convert/testing/literal_oracle.h"
+#include "textio/testing/owned_line.h"
 #include "textio/text_builder.h"
 
 namespace convert {

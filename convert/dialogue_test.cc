@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/literal_oracle.h"
+#include "convert/testing/literal_oracle.h"
 #include "tests/screen.h"
-#include "textio/fake_platform.h"
+#include "textio/testing/fake_platform.h"
 
 namespace convert {
 namespace {

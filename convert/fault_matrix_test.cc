@@ -17,7 +17,7 @@
 
 #include "convert/dialogue.h"
 #include "tests/screen.h"
-#include "textio/fake_platform.h"
+#include "textio/testing/fake_platform.h"
 
 namespace convert {
 namespace {

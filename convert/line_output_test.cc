@@ -6,7 +6,7 @@
 #include <string>
 
 #include "convert/program_channels.h"
-#include "textio/fake_platform.h"
+#include "textio/testing/fake_platform.h"
 #include "textio/text_builder.h"
 
 namespace convert {

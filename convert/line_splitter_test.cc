@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/literal_oracle.h"
+#include "convert/testing/literal_oracle.h"
 
 namespace convert {
 namespace {

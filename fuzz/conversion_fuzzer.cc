@@ -12,9 +12,9 @@
 
 #include "convert/convert_line.h"
 #include "convert/line_splitter.h"
-#include "convert/literal_oracle.h"
-#include "textio/fake_platform.h"
-#include "textio/owned_line.h"
+#include "convert/testing/literal_oracle.h"
+#include "textio/testing/fake_platform.h"
+#include "textio/testing/owned_line.h"
 #include "textio/text_builder.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "convert/configuration.h"
-#include "convert/literal_oracle.h"
-#include "textio/fake_platform.h"
+#include "convert/testing/literal_oracle.h"
+#include "textio/testing/fake_platform.h"
 
 namespace {
 

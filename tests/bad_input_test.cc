@@ -84,18 +84,24 @@ TEST_F(BadInputTest, OneLineOf100Megabytes) {
   EXPECT_EQ("xxx{\\ss}xxx", output.substr(0, 11));
 }
 
-// Writes `prefix`, `count` bytes `c` and `suffix` to the file `name` of `folder`, a
-// piece at a time, so that no large text is in the memory of this process.
+// Writes `prefix`, `count` bytes of `pattern` repeated and `suffix` to the file
+// `name` of `folder`, a piece at a time, so that no large text is in the memory of
+// this process.
 void WriteLongLine(const ScratchFolder& folder, const std::string& name, const std::string& prefix,
-                   char c, std::size_t count, const std::string& suffix) {
+                   const std::string& pattern, std::size_t count, const std::string& suffix) {
   std::ofstream file(folder.path() + "/" + name, std::ios::binary | std::ios::trunc);
   file << prefix;
-  const std::string piece(1 << 20, c);
+  std::string piece;
+  while (piece.size() < (1 << 20)) piece += pattern;
   for (std::size_t written = 0; written < count; written += piece.size()) {
     file.write(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), count - written)));
   }
   file << suffix;
   ASSERT_TRUE(file.good()) << name;
+}
+void WriteLongLine(const ScratchFolder& folder, const std::string& name, const std::string& prefix,
+                   char c, std::size_t count, const std::string& suffix) {
+  WriteLongLine(folder, name, prefix, std::string(1, c), count, suffix);
 }
 
 // Runs the program on the answers in the file `answers` of the folder, so that no
@@ -153,6 +159,40 @@ TEST_F(BadInputTest, PaddingOf200MegabytesAtTheEndCostsWhatItKeeps) {
   EXPECT_EQ(0, mixed.status);
   EXPECT_EQ("last\r\n", folder.Read("in.txc"));
   EXPECT_LT(mixed.peakKiB, kShortFieldMemoryKiB) << mixed.peakKiB << " KiB";
+}
+
+// A bit for each byte of 200 MiB, and a mebibyte for the last chunk of them and
+// the list of the chunks.
+constexpr long kBitAByteKiB = (kLongFieldLine >> 10) / 8 + 1024;
+// The most a process may take while it holds them: 2.6 MiB for a short file, and
+// the bits.
+constexpr long kBitAByteMemoryKiB = 32 << 10;
+// A sanitized build's shadow and allocator take up to a half more of what the
+// program allocates, beside the program's own memory.
+constexpr bool kSanitized = TEXCHANGE_SANITIZED;
+
+TEST_F(BadInputTest, AlternatingPaddingOf200MegabytesAtTheEndTakesABitAByte) {
+  folder.Write("in.tex", "first\nlast");
+  folder.Write("answers", "in\nn\n");
+  const long shortFileKiB = RunOnAnswersFile(folder).peakKiB;
+  const long mostKiB = kSanitized ? shortFileKiB + kBitAByteKiB * 3 / 2 : kBitAByteMemoryKiB;
+  // 0x00 and 0x1A by turns, each a run of its own: the run lengths would take
+  // more than the bytes.
+  WriteLongLine(folder, "in.tex", "first\nlast", std::string("\0\x1a", 2), kLongFieldLine, "");
+  Outcome alternating = RunOnAnswersFile(folder);
+  EXPECT_EQ(0, alternating.status);
+  EXPECT_EQ("", alternating.errors);
+  EXPECT_EQ("first\r\nlast\r\n", folder.Read("in.txc"));
+  EXPECT_LE(alternating.peakKiB, mostKiB) << alternating.peakKiB << " KiB";
+  EXPECT_LE(alternating.peakKiB - shortFileKiB, kSanitized ? kBitAByteKiB * 3 / 2 : kBitAByteKiB)
+      << alternating.peakKiB << " KiB, " << shortFileKiB << " KiB for the short file";
+  // In pairs, after a line of text, with a single 0x1A at the end.
+  WriteLongLine(folder, "in.tex", std::string("text\r\n\x1a\0", 8), std::string("\0\0\x1a\x1a", 4),
+                kLongFieldLine, "\x1a");
+  Outcome pairs = RunOnAnswersFile(folder);
+  EXPECT_EQ(0, pairs.status);
+  EXPECT_EQ("text\r\n", folder.Read("in.txc"));
+  EXPECT_LE(pairs.peakKiB, mostKiB) << pairs.peakKiB << " KiB";
 }
 
 TEST_F(BadInputTest, NamesBeyondAscii) {

@@ -34,8 +34,12 @@ inline constexpr std::int16_t kConsoleOutputChannel = 6;
 inline constexpr std::size_t kFileBlockSize = 1024;
 // A file channel's buffer: each of its transfers moves this many blocks at most.
 inline constexpr std::size_t kFileBufferSize = 256 * kFileBlockSize;
-// The buffer of a device channel or the console: one block.
-inline constexpr std::size_t kDeviceBufferSize = 132;
+// The longest line that may be typed at a terminal; a longer one is refused.
+inline constexpr std::size_t kLongestTypedLine = 130;
+// The buffer of a device channel or the console, one block: it holds a longest
+// typed line and its line end, which counts as its two bytes even where a
+// terminal ends the line with a line feed alone.
+inline constexpr std::size_t kDeviceBufferSize = kLongestTypedLine + 2;
 
 }  // namespace textio
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace textio {
 namespace {
@@ -51,12 +52,22 @@ TEST(FindDeviceNameTest, ThePartBeforeTheLastDot) {
 }
 
 TEST(EqualIgnoringCaseTest, AsciiLettersInEitherCase) {
-  EXPECT_TRUE(EqualIgnoringCase("A.Tex", "a.tEX"));
-  EXPECT_TRUE(EqualIgnoringCase("", ""));
-  EXPECT_FALSE(EqualIgnoringCase("a.tex", "a.te"));
-  EXPECT_FALSE(EqualIgnoringCase("\xe4", "\xc4"));
-  EXPECT_FALSE(EqualIgnoringCase("@", "`"));  // one below A and one below a
-  EXPECT_FALSE(EqualIgnoringCase("[", "{"));  // one above Z and one above z
+  struct Case {
+    std::string_view a;
+    std::string_view b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"A.Tex", "a.tEX", true}, {"", "", true},    {"a.tex", "a.te", false},
+      {"\xe4", "\xc4", false},  {"@", "`", false},  // one below A and one below a
+      {"[", "{", false},                            // one above Z and one above z
+      {"a", "A", true},                             // the first letter
+      {"z", "Z", true},                             // and the last
+      {"Zz", "zZ", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.equal, EqualIgnoringCase(c.a, c.b)) << c.a << " " << c.b;
+  }
 }
 
 }  // namespace

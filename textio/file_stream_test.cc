@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/fake_platform.h"
+#include "textio/testing/fake_platform.h"
 
 namespace textio {
 namespace {

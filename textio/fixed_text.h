@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace textio {
 
@@ -18,21 +19,27 @@ inline std::string_view UpToLastNonBlank(std::string_view text) {
   return text.substr(0, end);
 }
 
-// A writable view onto consecutive positions of a field's own storage.
+class FixedText;
+
+// A writable view onto all the positions of a field's own storage. Only a
+// FixedText makes one, of itself, so its bytes are always the field's; it is valid
+// while its field lives and is neither moved nor moved from.
 class TextRef {
  public:
-  TextRef(char* data, std::int64_t length) : data_(data), length_(length) {}
-
   char* data() const { return data_; }
   std::int64_t length() const { return length_; }
 
  private:
+  friend class FixedText;
+  TextRef(char* data, std::int64_t length) : data_(data), length_(length) {}
+
   char* data_;
   std::int64_t length_;
 };
 
 // A text field that always holds exactly length() bytes; positions count from 1.
-// Any byte is an ordinary character; only 0x20 is a blank.
+// Any byte is an ordinary character; only 0x20 is a blank. A field moved from is
+// left a field of one blank.
 //
 // Naming a position outside the field (At with i < 1 or i > length()) is a
 // programming error: the program is aborted before any byte outside the field is
@@ -44,12 +51,18 @@ class FixedText {
 
   FixedText(const FixedText&) = delete;
   FixedText& operator=(const FixedText&) = delete;
-  FixedText(FixedText&&) = default;
-  FixedText& operator=(FixedText&&) = default;
+  FixedText(FixedText&& other) : storage_(std::move(other.storage_)) { other.LeaveOneBlank(); }
+  FixedText& operator=(FixedText&& other) {
+    if (this != &other) {
+      storage_ = std::move(other.storage_);
+      other.LeaveOneBlank();
+    }
+    return *this;
+  }
 
   std::int64_t length() const { return static_cast<std::int64_t>(storage_.size()); }
 
-  TextRef All() { return {storage_.data(), length()}; }
+  TextRef All() { return TextRef(storage_.data(), length()); }
   std::string_view view() const { return storage_; }
 
   // The character at position i.
@@ -60,6 +73,9 @@ class FixedText {
 
  private:
   [[noreturn]] static void OutsideField();
+  // One byte fits in a string's own storage: a string moved from takes it
+  // without an allocation.
+  void LeaveOneBlank() { storage_.assign(1, kBlank); }
 
   std::string storage_;
 };

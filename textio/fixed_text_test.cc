@@ -3,12 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace textio {
 namespace {
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+// Only a field makes a view of its positions, so a view of other bytes or of a
+// length that is not the field's, such as TextRef(data, -1), does not compile.
+template <typename Ref>
+concept MadeOfBytes = requires(char* data) {
+  Ref{data, std::int64_t{-1}};
+};
+static_assert(!std::is_constructible_v<TextRef, char*, std::int64_t>);
+static_assert(!MadeOfBytes<TextRef>);
 
 TEST(FixedTextTest, StartsBlank) {
   FixedText field(5);
@@ -53,6 +65,23 @@ TEST(FixedTextTest, ExtensionAfterTypedName) {
            {typedName.view().substr(0, static_cast<std::size_t>(c.nameLength)), ".tex"});
     EXPECT_EQ(name + c.expectedTail, typedName.view()) << "name length " << c.nameLength;
   }
+}
+
+TEST(FixedTextTest, AFieldMovedFromIsOneBlank) {
+  FixedText from(20);
+  Assign(from.All(), {"a name long enough to be kept on the heap"});
+  FixedText to(std::move(from));
+  EXPECT_EQ("a name long enough t", to.view());
+  EXPECT_EQ(" ", from.view());
+  Assign(from.All(), {"xy"});
+  EXPECT_EQ("x", from.view());
+
+  FixedText other(3);
+  Assign(other.All(), {"abc"});
+  to = std::move(other);
+  EXPECT_EQ("abc", to.view());
+  EXPECT_EQ(" ", other.view());
+  EXPECT_EQ(1, other.length());
 }
 
 TEST(FixedTextDeathTest, APositionOutsideTheFieldAborts) {

@@ -16,12 +16,12 @@ std::unique_ptr<char[]> SlackBuffer::Allocate(std::size_t size, std::size_t lead
 }
 
 void SlackBuffer::Resize(std::size_t size, std::size_t keep) {
-  std::unique_ptr<char[]> resized = Allocate(size, 0);
+  std::unique_ptr<char[]> resized = Allocate(size, leadRoom_);
   if (keep > size_) keep = size_;
   if (keep > size) keep = size;
-  if (keep != 0) std::memcpy(resized.get(), data_, keep);
+  if (keep != 0) std::memcpy(resized.get() + leadRoom_, data_, keep);
   storage_ = std::move(resized);
-  data_ = storage_.get();
+  data_ = storage_.get() + leadRoom_;
   size_ = size;
 }
 

@@ -30,14 +30,6 @@ class SlackText {
   const char* data() const { return data_; }
   std::size_t size() const { return size_; }
 
-  // The part of the text from `from` on, at most `count` bytes of it; the rest of
-  // the text and its slack follow the part.
-  SlackText Sub(std::size_t from, std::size_t count) const {
-    if (from > size_) from = size_;
-    if (count > size_ - from) count = size_ - from;
-    return {data_ + from, count};
-  }
-
   // The part of the text that `part`, a view of it, views. A view of other bytes
   // is a programming error: the program is aborted.
   SlackText Part(std::string_view part) const {
@@ -68,19 +60,27 @@ inline std::string_view ViewOf(std::string_view text) { return text; }
 inline std::string_view ViewOf(SlackText text) { return text.view(); }
 
 // Memory of size() bytes, followed by kCopySlack bytes for the copies in and out
-// of it and preceded by the lead room it was made with. It is zeroed when made. It
-// is neither copied nor moved: texts and readers point into it for its life.
+// of it and preceded by leadRoom() bytes, the lead room it was made with, which
+// every resize keeps: data() - leadRoom() up to data() + size() + kCopySlack is
+// its own. It is zeroed when made. It is neither copied nor moved: texts and
+// readers point into it for its life. Only a buffer that is not const hands out
+// its bytes for writing.
 class SlackBuffer {
  public:
   // Throws std::bad_alloc when the memory cannot be had, a size whose lead room
   // and slack do not fit in a size_t included.
   explicit SlackBuffer(std::size_t size, std::size_t leadRoom = 0)
-      : storage_(Allocate(size, leadRoom)), data_(storage_.get() + leadRoom), size_(size) {}
+      : storage_(Allocate(size, leadRoom)),
+        data_(storage_.get() + leadRoom),
+        size_(size),
+        leadRoom_(leadRoom) {}
   SlackBuffer(const SlackBuffer&) = delete;
   SlackBuffer& operator=(const SlackBuffer&) = delete;
 
-  char* data() const { return data_; }
+  char* data() { return data_; }
+  const char* data() const { return data_; }
   std::size_t size() const { return size_; }
+  std::size_t leadRoom() const { return leadRoom_; }
 
   // The `count` bytes at `from` as a text; they must lie in the buffer, or the
   // program is aborted.
@@ -89,10 +89,10 @@ class SlackBuffer {
     return {data_ + from, count};
   }
 
-  // Makes the buffer `size` bytes, with no lead room, keeping its first `keep`
-  // bytes, at most its size; the bytes after them are zeroed. Texts of the
-  // buffer are no longer valid. Throws std::bad_alloc as making one does, and
-  // then leaves the buffer as it was.
+  // Makes the buffer `size` bytes, with the lead room it was made with, keeping
+  // its first `keep` bytes, at most its size; the bytes after them and the lead
+  // room are zeroed. Texts of the buffer are no longer valid. Throws
+  // std::bad_alloc as making one does, and then leaves the buffer as it was.
   void Resize(std::size_t size, std::size_t keep);
 
  private:
@@ -101,6 +101,7 @@ class SlackBuffer {
   std::unique_ptr<char[]> storage_;
   char* data_;
   std::size_t size_;
+  std::size_t leadRoom_;
 };
 
 }  // namespace textio

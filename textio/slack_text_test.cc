@@ -34,12 +34,22 @@ TEST(SlackBufferTest, SizesWhoseLeadAndSlackWouldWrapAreRefused) {
   }
 }
 
+// Only a buffer that is not const hands out its bytes for writing.
+static_assert(std::is_same_v<decltype(std::declval<const SlackBuffer&>().data()), const char*>);
+static_assert(std::is_same_v<decltype(std::declval<SlackBuffer&>().data()), char*>);
+
 TEST(SlackBufferTest, AResizeKeepsWhatItIsAskedToAndZeroesTheRest) {
   SlackBuffer buffer(4, 6);
+  std::memcpy(buffer.data() - 6, "leadin", 6);
   std::memcpy(buffer.data(), "abcd", 4);
   buffer.Resize(10, 3);
   EXPECT_EQ(10u, buffer.size());
-  EXPECT_EQ(std::string("abc\0\0\0\0\0\0\0", 10), std::string(buffer.data(), 10));
+  EXPECT_EQ(6u, buffer.leadRoom());
+  // The lead room, zeroed, the bytes kept and the rest, zeroed, and the slack are
+  // all the buffer's own: a sanitized build reports a byte of them that is not.
+  const std::string expected = std::string(6, '\0') + "abc" + std::string(7, '\0');
+  EXPECT_EQ(expected + std::string(internal::kCopySlack, '\0'),
+            std::string(buffer.data() - 6, 6 + 10 + internal::kCopySlack));
   EXPECT_THROW(buffer.Resize(kMost, 3), std::bad_alloc);
   EXPECT_EQ(std::string("abc", 3), std::string(buffer.data(), 3)) << "a refused resize keeps it";
 }
@@ -49,9 +59,10 @@ TEST(SlackTextTest, PartsStayInsideTheirText) {
   std::memcpy(buffer.data(), "abcdefgh", 8);
   SlackText text = buffer.Text(2, 4);
   EXPECT_EQ("cdef", text.view());
-  EXPECT_EQ("ef", text.Sub(2, 10).view());
-  EXPECT_EQ("", text.Sub(9, 1).view());
+  EXPECT_EQ("ef", text.Part(text.view().substr(2)).view());
+  EXPECT_EQ("", text.Part(text.view().substr(4)).view()) << "the empty part at its end";
   EXPECT_EQ("de", text.Part(text.view().substr(1, 2)).view());
+  EXPECT_EQ(buffer.data() + 3, text.Part(text.view().substr(1, 2)).data());
 }
 
 TEST(SlackTextDeathTest, ATextOutsideItsMemoryAborts) {

@@ -19,6 +19,8 @@ StreamBuffer::StreamBuffer(Platform& platform, Handle output, std::size_t size,
   }
 }
 
+void StreamBuffer::LeadPastItsRoom() { ProgrammingError("a lead longer than its room"); }
+
 void StreamBuffer::AppendAcrossHandOvers(std::string_view bytes) {
   while (!bytes.empty()) {
     if (pendingCount_ == memory_.size()) Flush({OperationKind::kWrite, name_});

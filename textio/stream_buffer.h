@@ -84,8 +84,11 @@ class StreamBuffer {
     pendingCount_ += total;
   }
 
-  // Makes `bytes`, at most kLeadRoom of them, go ahead of the next hand-over.
+  // Makes `bytes`, at most kLeadRoom of them, go ahead of the next hand-over; more
+  // is a programming error: the program is aborted before a byte is written. The
+  // lead goes into the memory's lead room, which a resize of the memory keeps.
   void Lead(std::string_view bytes) {
+    if (bytes.size() > memory_.leadRoom()) LeadPastItsRoom();
     leadCount_ = bytes.size();
     std::memcpy(memory_.data() - leadCount_, bytes.data(), leadCount_);
   }
@@ -105,6 +108,7 @@ class StreamBuffer {
   }
 
  private:
+  [[noreturn]] static void LeadPastItsRoom();
   static void Copy(char* out, SlackText text) {
     internal::CopyWithSlack(out, text.data(), text.size());
   }

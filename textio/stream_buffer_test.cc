@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/fake_platform.h"
+#include "textio/testing/fake_platform.h"
 #include "textio/text_builder.h"
 
 namespace textio {
@@ -77,6 +77,24 @@ TEST(StreamBufferTest, TheLeadGoesAheadOfTheNextHandOverInTheSameWrite) {
   buffer.Flush(writing);
   EXPECT_EQ("\r\ntext\r", platform.files["out.txc"].data);
   EXPECT_EQ((std::vector<std::size_t>{6, 1}), platform.WriteSizes("out.txc"));
+}
+
+TEST(StreamBufferTest, TheLeadKeepsItsRoomThroughAResizeOfTheMemory) {
+  FakePlatform platform;
+  StreamBuffer buffer(platform, Output(platform), 132, 132, "out.txc");
+  buffer.memory().Resize(264, 0);
+  buffer.Lead("\r\n");
+  buffer.Append("text");
+  buffer.Flush(writing);
+  EXPECT_EQ("\r\ntext", platform.files["out.txc"].data);
+  EXPECT_EQ((std::vector<std::size_t>{6}), platform.WriteSizes("out.txc"));
+}
+
+TEST(StreamBufferDeathTest, ALeadLongerThanItsRoomAborts) {
+  FakePlatform platform;
+  StreamBuffer buffer(platform, Output(platform), 132, 132, "out.txc");
+  EXPECT_DEATH(buffer.Lead(std::string(StreamBuffer::kLeadRoom + 1, '\r')),
+               "programming error: a lead longer than its room");
 }
 
 TEST(StreamBufferTest, AFailedHandOverIsNotRepeated) {

@@ -5,7 +5,10 @@
 
 namespace textio {
 
+void TextBuilder::NotItsWriter() { ProgrammingError("a text ended by a writer not its own"); }
+
 void TextBuilder::Append(std::string_view bytes) {
+  ++texts_;
   if (bytes.empty()) return;
   MakeRoom(bytes.size());
   std::memcpy(buffer_.data() + size_, bytes.data(), bytes.size());
@@ -13,6 +16,7 @@ void TextBuilder::Append(std::string_view bytes) {
 }
 
 void TextBuilder::AppendRepeated(std::size_t count, char c) {
+  ++texts_;
   if (count == 0) return;
   MakeRoom(count);
   std::memset(buffer_.data() + size_, c, count);
@@ -22,14 +26,14 @@ void TextBuilder::AppendRepeated(std::size_t count, char c) {
 void TextBuilder::MakeRoom(std::size_t count) {
   if (count <= buffer_.size() - size_) return;
   if (count > std::numeric_limits<std::size_t>::max() - size_) throw std::bad_alloc();
-  Grow(size_ + count);
+  Grow(size_ + count, size_);
 }
 
-void TextBuilder::Grow(std::size_t needed) {
+void TextBuilder::Grow(std::size_t needed, std::size_t keep) {
   // Doubling keeps the copies of a text that grows by small appends linear.
   std::size_t size = buffer_.size() > needed / 2 ? 2 * buffer_.size() : needed;
   if (size < needed) size = needed;
-  buffer_.Resize(size, size_);
+  buffer_.Resize(size, keep);
 }
 
 }  // namespace textio

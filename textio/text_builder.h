@@ -3,6 +3,7 @@
 #define TEXCHANGE_TEXTIO_TEXT_BUILDER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <string_view>
@@ -17,9 +18,15 @@ class TextBuilder;
 
 // Writes a text into the room a TextBuilder gave it, from its start. Writing more
 // than that room is a programming error: the program is aborted before a byte
-// past it is written.
+// past it is written. It points into its builder's memory and may be used only
+// until its builder starts another text, appends to one or ends: then that memory
+// may be gone, and only TextBuilder::Written notices, refusing it. It is neither
+// copied nor moved, so it stays where the Write that made it put it.
 class TextWriter {
  public:
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
   // Appends `run`, with the short copy that its slack allows.
   void Append(SlackText run) {
     MakeRoom(run.size());
@@ -38,12 +45,15 @@ class TextWriter {
 
  private:
   friend class TextBuilder;
-  TextWriter(char* start, std::size_t room) : start_(start), out_(start), end_(start + room) {}
+  TextWriter(const TextBuilder* builder, std::uint64_t text, char* start, std::size_t room)
+      : builder_(builder), text_(text), start_(start), out_(start), end_(start + room) {}
   void MakeRoom(std::size_t count) const {
     if (count > static_cast<std::size_t>(end_ - out_)) Overrun();
   }
   [[noreturn]] static void Overrun() { ProgrammingError("a text written past its room"); }
 
+  const TextBuilder* builder_;  // that made it
+  std::uint64_t text_;          // the number of its builder's text
   char* start_;
   char* out_;
   char* end_;
@@ -59,27 +69,35 @@ class TextBuilder {
   TextBuilder() : buffer_(0) {}
 
   // Starts a new text with room for `count` items of `itemSize` bytes each,
-  // written by the writer.
+  // written by the writer. When the room cannot be had, it throws and the text
+  // so far stays as it was.
   TextWriter Write(std::size_t count, std::size_t itemSize = 1) {
-    size_ = 0;
     if (itemSize != 0 && count > std::numeric_limits<std::size_t>::max() / itemSize) {
       throw std::bad_alloc();
     }
     std::size_t room = count * itemSize;
-    if (room > buffer_.size()) Grow(room);
-    return TextWriter(buffer_.data(), room);
+    if (room > buffer_.size()) Grow(room, 0);
+    size_ = 0;
+    return TextWriter(this, ++texts_, buffer_.data(), room);
   }
   // Ends the text that `writer` wrote and returns it; it stays valid until the
-  // next text is started or appended to.
+  // next text is started or appended to. A writer of another builder, or of an
+  // earlier text of this one, is a programming error: the program is aborted.
   SlackText Written(const TextWriter& writer) {
+    if (writer.builder_ != this || writer.text_ != texts_) NotItsWriter();
     size_ = static_cast<std::size_t>(writer.out_ - writer.start_);
     return text();
   }
 
   // Starts a new, empty text that grows as bytes are appended.
-  void Clear() { size_ = 0; }
+  void Clear() {
+    size_ = 0;
+    ++texts_;
+  }
+  // Appends `bytes` to the text, which from then on no writer of the builder can
+  // end.
   void Append(std::string_view bytes);
-  // Appends `count` bytes `c`.
+  // Appends `count` bytes `c`, as Append does.
   void AppendRepeated(std::size_t count, char c);
 
   // The text so far.
@@ -87,13 +105,16 @@ class TextBuilder {
   std::size_t size() const { return size_; }
 
  private:
+  [[noreturn]] static void NotItsWriter();
   // Makes room for `count` more bytes after the text.
   void MakeRoom(std::size_t count);
-  // Makes room for at least `needed` bytes, keeping the text.
-  void Grow(std::size_t needed);
+  // Makes room for at least `needed` bytes, keeping the first `keep` bytes of the
+  // text; when the room cannot be had, it throws and leaves the text as it was.
+  void Grow(std::size_t needed, std::size_t keep);
 
   SlackBuffer buffer_;
   std::size_t size_ = 0;
+  std::uint64_t texts_ = 0;  // the texts started: the number of the current one
 };
 
 }  // namespace textio

@@ -8,7 +8,7 @@
 #include <string>
 #include <type_traits>
 
-#include "textio/fake_platform.h"
+#include "textio/testing/fake_platform.h"
 
 namespace textio {
 namespace {
@@ -17,6 +17,9 @@ constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
 
 static_assert(!std::is_copy_constructible_v<TextBuilder>);
 static_assert(!std::is_move_constructible_v<TextBuilder>);
+// A writer stays where its Write put it: it is neither copied nor moved.
+static_assert(!std::is_copy_constructible_v<TextWriter>);
+static_assert(!std::is_move_constructible_v<TextWriter>);
 
 TEST(TextBuilderTest, WrittenTextsAndAppendedOnes) {
   TextBuilder builder;
@@ -40,6 +43,17 @@ TEST(TextBuilderTest, RoomsThatDoNotFitInASizeAreRefused) {
   EXPECT_EQ("", builder.text().view());
 }
 
+TEST(TextBuilderTest, ARefusedWriteKeepsTheTextSoFar) {
+  TextBuilder builder;
+  TextWriter writer = builder.Write(4);
+  writer.Append(std::string_view("kept"));
+  ASSERT_EQ("kept", builder.Written(writer).view());
+  EXPECT_THROW(builder.Write(kMost - internal::kCopySlack + 1), std::bad_alloc);
+  EXPECT_EQ("kept", builder.text().view());
+  builder.Append("!");
+  EXPECT_EQ("kept!", builder.text().view());
+}
+
 TEST(TextBuilderTest, ARefusedRoomIsALackOfMemoryToTheFailureBoundary) {
   FakePlatform platform;
   EXPECT_EQ(1, RunOn(platform, [](TextIo&) {
@@ -57,6 +71,35 @@ TEST(TextWriterDeathTest, WritingPastTheRoomAborts) {
         writer.Append(std::string_view("abc"));
       },
       "programming error: a text written past its room");
+}
+
+TEST(TextWriterDeathTest, OnlyTheWriterOfTheTextBeingWrittenEndsIt) {
+  TextBuilder builder;
+  TextBuilder other;
+  EXPECT_DEATH(
+      {
+        TextWriter foreign = other.Write(3);
+        foreign.Append(std::string_view("abc"));
+        builder.Write(3);
+        builder.Written(foreign);
+      },
+      "programming error: a text ended by a writer not its own");
+  // A writer of an earlier text, whose memory a larger Write has given back.
+  EXPECT_DEATH(
+      {
+        TextWriter earlier = builder.Write(3);
+        earlier.Append(std::string_view("abc"));
+        builder.Write(1000);
+        builder.Written(earlier);
+      },
+      "programming error: a text ended by a writer not its own");
+  EXPECT_DEATH(
+      {
+        TextWriter earlier = builder.Write(3);
+        builder.Append("x");
+        builder.Written(earlier);
+      },
+      "programming error: a text ended by a writer not its own");
 }
 
 TEST(RecordOutputDeathTest, MoreBlanksThanARecordHoldsAbort) {

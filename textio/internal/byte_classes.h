@@ -27,8 +27,9 @@ struct ByteMasks {
 };
 
 // Classifies the `count` bytes at `bytes` into BlockCount(count) masks of each
-// kind, in one pass; the bits after the last byte are clear. It runs the fastest
-// form that the processor has, chosen once as the program starts.
+// kind, in one pass; the bits after the last byte are clear. It runs
+// ChosenClassifyForm(), so it may be called at any time, while the program's
+// statics are made too.
 void ClassifyBytes(const char* bytes, std::size_t count, ByteMasks masks);
 
 // Classifies `count` bytes as ClassifyBytes does, a block at a time:
@@ -72,10 +73,27 @@ struct ClassifyForm {
   bool (*available)();  // whether the processor running the program has it
 };
 
-// Every form of this build, the plain one first: each gives the same masks.
+// The `available` of a form that every processor of the build's kind has.
+bool AlwaysAvailable();
+
+// The most vector forms a build has: SSE2 and AVX2 on x86-64.
+inline constexpr std::size_t kMostVectorForms = 2;
+
+// The vector forms of this build, narrowest first: byte_classes_x86.cc gives those
+// of x86-64, byte_classes_no_vectors.cc none for any other processor.
+std::span<const ClassifyForm> VectorForms();
+
+// Every form of this build, the plain one first and then the vector forms: each
+// gives the same masks.
 std::span<const ClassifyForm> ClassifyForms();
 
-// The plain form, a byte at a time, which every build has.
+// The form that ClassifyBytes runs, chosen on its first use: the one the build is
+// configured to force (TEXCHANGE_CLASSIFY_FORM, for the tests), or else the last
+// of ClassifyForms() that the processor has, the widest. A forced form that the
+// build or the processor lacks is a programming error: the program is aborted.
+const ClassifyForm& ChosenClassifyForm();
+
+// The plain form, a byte at a time, which every build has (byte_classes_plain.cc).
 void ClassifyBytesPlain(const char* bytes, std::size_t count, ByteMasks masks);
 
 // Gives the marked bytes of `count` bytes of a classified text, from its byte

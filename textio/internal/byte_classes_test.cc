@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace textio::internal {
@@ -51,6 +52,34 @@ void ExpectExactMasks(void (*classify)(const char*, std::size_t, ByteMasks), con
     EXPECT_EQ(kUntouched, lineEnds[blocks]) << form << ": no mask past the text's blocks";
     EXPECT_EQ(kUntouched, highBytes[blocks]) << form;
   }
+}
+
+// Masks made while the program's statics are made, ahead of every static of the
+// layer (the lowest priority that a program's own statics may take runs first):
+// the choice is made on first use, so it is there.
+struct MadeBeforeTheLayersStatics {
+  MadeBeforeTheLayersStatics() { ClassifyBytes("a\xe4\n", 3, {&lineEnds, &highBytes}); }
+  std::uint64_t lineEnds = 0x5a;
+  std::uint64_t highBytes = 0x5a;
+};
+[[gnu::init_priority(101)]] const MadeBeforeTheLayersStatics kMadeEarly;
+
+TEST(ClassifyBytesTest, ClassifiesWhileTheStaticsAreMade) {
+  EXPECT_EQ(0b100u, kMadeEarly.lineEnds);
+  EXPECT_EQ(0b010u, kMadeEarly.highBytes);
+}
+
+TEST(ClassifyBytesTest, RunsTheForcedFormOrTheWidestTheProcessorHas) {
+  // The form this build forces (TEXCHANGE_CLASSIFY_FORM), or none.
+  const std::string_view forced = TEXCHANGE_CLASSIFY_FORM;
+  const ClassifyForm* expected = nullptr;
+  for (const ClassifyForm& form : ClassifyForms()) {
+    if (forced.empty() ? form.available() : form.name == forced) expected = &form;
+  }
+  ASSERT_NE(nullptr, expected) << "a forced form that the build lacks: " << forced;
+  EXPECT_STREQ(expected->name, ChosenClassifyForm().name);
+  EXPECT_EQ(expected->classify, ChosenClassifyForm().classify);
+  std::printf("the tests run on the %s form\n", ChosenClassifyForm().name);
 }
 
 TEST(ClassifyBytesTest, EveryFormTheProcessorHasMarksExactlyItsBytes) {

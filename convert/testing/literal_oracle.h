@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#ifndef TEXCHANGE_CONVERT_LITERAL_ORACLE_H_
-#define TEXCHANGE_CONVERT_LITERAL_ORACLE_H_
+#ifndef TEXCHANGE_CONVERT_TESTING_LITERAL_ORACLE_H_
+#define TEXCHANGE_CONVERT_TESTING_LITERAL_ORACLE_H_
 
 #include <cstdint>
 #include <string>
@@ -44,4 +44,4 @@ LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
 
 }  // namespace convert
 
-#endif  // TEXCHANGE_CONVERT_LITERAL_ORACLE_H_
+#endif  // TEXCHANGE_CONVERT_TESTING_LITERAL_ORACLE_H_

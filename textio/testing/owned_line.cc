@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "textio/owned_line.h"
+#include "textio/testing/owned_line.h"
 
 #include <cstdlib>
 #include <cstring>

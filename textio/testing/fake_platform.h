@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#ifndef TEXCHANGE_TEXTIO_FAKE_PLATFORM_H_
-#define TEXCHANGE_TEXTIO_FAKE_PLATFORM_H_
+#ifndef TEXCHANGE_TEXTIO_TESTING_FAKE_PLATFORM_H_
+#define TEXCHANGE_TEXTIO_TESTING_FAKE_PLATFORM_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -183,4 +183,4 @@ inline bool ReadWholeLine(TextIo& io, Channel channel, std::string* line) {
 
 }  // namespace textio
 
-#endif  // TEXCHANGE_TEXTIO_FAKE_PLATFORM_H_
+#endif  // TEXCHANGE_TEXTIO_TESTING_FAKE_PLATFORM_H_

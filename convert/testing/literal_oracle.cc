@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "convert/literal_oracle.h"
+#include "convert/testing/literal_oracle.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "textio/fake_platform.h"
+#include "textio/testing/fake_platform.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#ifndef TEXCHANGE_TEXTIO_OWNED_LINE_H_
-#define TEXCHANGE_TEXTIO_OWNED_LINE_H_
+#ifndef TEXCHANGE_TEXTIO_TESTING_OWNED_LINE_H_
+#define TEXCHANGE_TEXTIO_TESTING_OWNED_LINE_H_
 
 #include <string>
 #include <string_view>
 
-#include "textio/fake_platform.h"
 #include "textio/gathered_output.h"
 #include "textio/line.h"
 #include "textio/line_reader.h"
 #include "textio/slack_text.h"
+#include "textio/testing/fake_platform.h"
 
 namespace textio {
 
@@ -38,4 +38,4 @@ class OwnedLine {
 
 }  // namespace textio
 
-#endif  // TEXCHANGE_TEXTIO_OWNED_LINE_H_
+#endif  // TEXCHANGE_TEXTIO_TESTING_OWNED_LINE_H_
