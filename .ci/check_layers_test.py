@@ -32,6 +32,8 @@ PLANTED = [
      'names ClassifyForms'),
     ('convert/configuration.cc', "const char plantedQuote = '\"'; "
      'using PlantedCopy = decltype(&CopyWithSlack);\n', 'names CopyWithSlack'),
+    ('convert/configuration.cc', '#include "textio/testing/fake_platform.h"\n',
+     'includes textio/testing/fake_platform.h, which is not textio\'s interface'),
     ('textio/fixed_text.h', '#include "text_io.h"\n', 'modules that include each other'),
     ('textio/fixed_text.h', '#include <textio/text_io.h>\n', 'modules that include each other'),
 ]
