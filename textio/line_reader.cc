@@ -90,6 +90,11 @@ void LineReader::Gather(std::size_t dataEnd, std::size_t keep, const Operation& 
 
 void LineReader::KeepPadding(std::uint64_t limit, const Operation& operation) {
   if (padding_.size() == 0) return;
+  // Padding that reaches the end of the text is dropped without a look at its runs.
+  if (limit == 0) {
+    padding_.Clear();
+    return;
+  }
   try {
     padding_.ForEachRun([&](char value, std::uint64_t length) {
       if (length > limit) length = limit;
