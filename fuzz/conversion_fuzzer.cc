@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Byte 8 also picks the buffer the file is read through.
-  constexpr std::size_t kBufferSizes[] = {1, 2, 3, 4, 5, 63, 64, 1024};
+  constexpr std::size_t kBufferSizes[] = {1, 3, 5, 63, 64, 1024, 2048, textio::kFileBufferSize};
   textio::FakePlatform platform;
   platform.files["in.tex"].data = lines[0] + "\r\n" + lines[1] + "\r\n";
   int read = 0;

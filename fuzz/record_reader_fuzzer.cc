@@ -46,39 +46,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> typed;
   std::array<char, convert::kEntryCount> configured{};
   bool configurationRead = false;
-  int status = textio::RunOn(platform, [&](textio::TextIo& io) {
-    io.Open(7, "in.tex");
-    textio::LineInput input = io.Lines(7);
-    for (textio::Line read; input.Next(&read);) {
-      // The runs and the high bytes between them give back the line, each in its class.
-      std::string joined;
-      read.ForEachRun(
-          read.size(),
-          [&](textio::SlackText run) {
-            for (char c : run.view()) Check(static_cast<unsigned char>(c) <= 0x7F);
-            joined += run.view();
-          },
-          [&](char c) {
-            Check(static_cast<unsigned char>(c) > 0x7F);
-            joined += c;
-          });
-      Check(joined == read.view());
-      lines.emplace_back(read.view());
-    }
-    io.Close(7);
+  // The pattern's top bit picks file buffers of one block or of many.
+  const std::size_t fileBufferSize =
+      (pattern & 0x8000) != 0 ? textio::kFileBlockSize : textio::kFileBufferSize;
+  int status = textio::RunOn(
+      platform,
+      [&](textio::TextIo& io) {
+        io.Open(7, "in.tex");
+        textio::LineInput input = io.Lines(7);
+        for (textio::Line read; input.Next(&read);) {
+          // The runs and the high bytes between them give back the line, each in its class.
+          std::string joined;
+          read.ForEachRun(
+              read.size(),
+              [&](textio::SlackText run) {
+                for (char c : run.view()) Check(static_cast<unsigned char>(c) <= 0x7F);
+                joined += run.view();
+              },
+              [&](char c) {
+                Check(static_cast<unsigned char>(c) > 0x7F);
+                joined += c;
+              });
+          Check(joined == read.view());
+          lines.emplace_back(read.view());
+        }
+        io.Close(7);
 
-    io.Open(9, "in.tex");
-    // The configured bytes lie in the first 19 columns; the rest of the line is passed over.
-    std::string_view line = io.ReadField(9, 19);
-    configured = convert::ConfiguredBytes(line);
-    configurationRead = true;
-    io.Close(9);
+        io.Open(9, "in.tex");
+        // The configured bytes lie in the first 19 columns; the rest of the line is passed over.
+        std::string_view line = io.ReadField(9, 19);
+        configured = convert::ConfiguredBytes(line);
+        configurationRead = true;
+        io.Close(9);
 
-    for (;;) {
-      line = io.ReadField(textio::kConsoleInputChannel, std::string_view::npos);
-      typed.emplace_back(line);
-    }
-  });
+        for (;;) {
+          line = io.ReadField(textio::kConsoleInputChannel, std::string_view::npos);
+          typed.emplace_back(line);
+        }
+      },
+      fileBufferSize);
 
   std::vector<std::string> expected = convert::LiteralLines(contents, false);
   Check(lines == expected);

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -158,6 +160,24 @@ TEST_F(OwnSourceTest, AFileSizeLimitIsAFullDisk) {
     EXPECT_EQ(row.report.empty() ? "" : Report(row.report), outcome.errors) << row.limit;
     EXPECT_EQ(expected.substr(0, row.limit), folder.Read("x.txc")) << row.limit;
   }
+}
+
+TEST_F(OwnSourceTest, AConfigurationThatIsTheStandardInputTakesOneBlockOfIt) {
+  // A pipe is read a block at a time, as any file that is not an ordinary one: the
+  // answers after the configuration's block are still there for the console.
+  ASSERT_EQ(0, std::remove(Path("kolvane.cfg").c_str()));
+  ASSERT_EQ(0, symlink("/dev/stdin", Path("kolvane.cfg").c_str()));
+  folder.Write("a.tex", "\xfc\r\n");
+  std::string block = kLatin1Configuration;
+  while (block.size() < 1024) {
+    block += std::string(std::min<std::size_t>(60, 1023 - block.size()), 'x') + "\n";
+  }
+  ASSERT_EQ(1024u, block.size());
+  Outcome outcome = RunProgram({ProgramUnderTest(), folder.path(), block + "a\nn\n", {}});
+  EXPECT_EQ(0, outcome.status) << outcome.errors;
+  EXPECT_EQ("", outcome.errors);
+  EXPECT_EQ(Opening() + Pass("a.txc") + "\r\n", outcome.output);
+  EXPECT_EQ("{\\\"u}\r\n", folder.Read("a.txc"));
 }
 
 TEST_F(OwnSourceTest, AFullDirectoryRefusesTheOpen) {

@@ -203,8 +203,12 @@ std::unique_ptr<Connection> ChannelTable::ConnectFile(std::string_view name,
       FailIfFileConnected(identity, opening);
       file = identity;
     }
+    // Only an ordinary file is read in transfers of many blocks: a pipe or a device
+    // may be shared with another reader, standard input among them, which must
+    // find what the program's reads of single blocks would have left.
+    std::size_t bufferSize = file ? fileBufferSize_ : std::min(fileBufferSize_, kFileBlockSize);
     return std::make_unique<FileStream>(platform_, name, std::move(handle), create, file,
-                                        fileBufferSize_, *this);
+                                        bufferSize, *this);
   }
   opening.Fail(OpenFailureCause(error));
 }
@@ -229,6 +233,7 @@ void ChannelTable::CloseChannel(Channel channel) {
     consoleOutput_->EndLine({OperationKind::kClose, consoleOutput_->name()});
     return;
   }
+  Forget(entry->connection.get());
   entry->connection->Close();
   entry->connection.reset();
 }

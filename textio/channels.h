@@ -29,9 +29,9 @@ enum class Direction { kRead, kWrite };
 // the run's gathered output: every open and close first hands its due blocks over.
 class ChannelTable final : public GatheredOutput {
  public:
-  // Buffers hold `fileBufferSize` bytes for a file, at most kFileBlockSize or a
-  // whole number of such blocks, and `deviceBufferSize` for a device or the
-  // console.
+  // Buffers hold `fileBufferSize` bytes for an ordinary file, at most
+  // kFileBlockSize or a whole number of such blocks, and no more than one block for
+  // another file, and `deviceBufferSize` for a device or the console.
   ChannelTable(Platform& platform, std::size_t fileBufferSize, std::size_t deviceBufferSize);
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;

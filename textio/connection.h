@@ -65,6 +65,7 @@ class Connection {
   template <typename Text>
   void WriteRecord(Text text, std::size_t blanks = 0) {
     if (direct_) {
+      gathered_.Gathering(this);
       buffer_.AppendRecord(text, blanks);
       return;
     }

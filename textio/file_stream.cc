@@ -29,6 +29,7 @@ void FileStream::WriteOwnRecord(std::string_view text, std::size_t blanks) {
     Operation{OperationKind::kWrite, name()}.Fail(FailureCause::kWriteRefused);
   }
   SendRecordsToBuffer();
+  gathered().Gathering(this);
   buffer().AppendRecord(text, blanks);
 }
 

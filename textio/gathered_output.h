@@ -16,8 +16,24 @@ class GatheredOutput {
   // gathered bytes of the output that failed are then dropped.
   virtual void HandOverDueBlocks() = 0;
 
+  // To be called before `writer` gathers a record: when another output gathered
+  // the last one, what is due goes first, as it would have gone before this
+  // record could be written.
+  void Gathering(const void* writer) {
+    if (writer == lastWriter_) return;
+    HandOverDueBlocks();
+    lastWriter_ = writer;
+  }
+  // To be called when `writer` goes: another one may take its place in memory.
+  void Forget(const void* writer) {
+    if (writer == lastWriter_) lastWriter_ = nullptr;
+  }
+
  protected:
   ~GatheredOutput() = default;
+
+ private:
+  const void* lastWriter_ = nullptr;  // the output that gathered the last record
 };
 
 // For a reader that no gathered output shares a run with.

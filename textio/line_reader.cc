@@ -200,11 +200,15 @@ bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& op
 
 bool LineReader::Refill(const Operation& operation) {
   gathered_.HandOverDueBlocks();
-  std::size_t size = bytesRead_ < singleBlocksUntil_ ? blockSize_ : buffer_.size();
+  // After a read of many blocks that failed, the reads end where blocks of the
+  // stream end, from its start.
+  const std::size_t restOfBlock =
+      blockSize_ - static_cast<std::size_t>(bytesRead_ % static_cast<std::int64_t>(blockSize_));
+  std::size_t size = bytesRead_ < singleBlocksUntil_ ? restOfBlock : buffer_.size();
   Transfer transfer = ReadSome(platform_, handle_, buffer_.data(), size);
-  if (transfer.error != 0 && size > blockSize_) {
+  if (transfer.error != 0 && buffer_.size() > blockSize_ && size > restOfBlock) {
     singleBlocksUntil_ = bytesRead_ + static_cast<std::int64_t>(size);
-    transfer = ReadSome(platform_, handle_, buffer_.data(), blockSize_);
+    transfer = ReadSome(platform_, handle_, buffer_.data(), restOfBlock);
   }
   if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused);
   readPosition_ = 0;

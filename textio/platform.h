@@ -33,7 +33,8 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// The outcome of a read or a write: bytes transferred, or the error.
+// The outcome of a read or a write: the bytes transferred, and the error that
+// stopped it (0: none). A transfer that fails may have moved some bytes first.
 struct Transfer {
   std::size_t count = 0;
   PlatformError error = 0;

@@ -181,7 +181,7 @@ class Win32Platform : public Platform {
   Transfer Write(Handle handle, const char* data, std::size_t size) override {
     DWORD count = 0;
     if (!WriteFile(Get(handle), data, static_cast<DWORD>(size), &count, nullptr)) {
-      return {0, LastError()};
+      return {count, LastError()};
     }
     return {count, 0};
   }

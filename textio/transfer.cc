@@ -31,21 +31,22 @@ PlatformError WriteAll(Platform& platform, Handle handle, std::string_view data)
 
 PlatformError WriteInBlocks(Platform& platform, Handle handle, std::string_view data,
                             std::size_t lead, std::size_t blockSize, std::size_t* written) {
+  // The end of the block that byte `at` lies in.
+  auto blockEnd = [&](std::size_t at) {
+    return at < lead ? lead + blockSize : lead + ((at - lead) / blockSize + 1) * blockSize;
+  };
   std::size_t done = 0;
   std::size_t singleBlocksUntil = 0;  // the end of the bytes of a failed transfer
   while (done < data.size()) {
-    // The end of the block that the next byte lies in.
-    std::size_t blockEnd =
-        done < lead ? lead + blockSize : lead + ((done - lead) / blockSize + 1) * blockSize;
     std::size_t size = data.size() - done;
-    if (done < singleBlocksUntil && blockEnd - done < size) size = blockEnd - done;
+    if (done < singleBlocksUntil && blockEnd(done) - done < size) size = blockEnd(done) - done;
     Transfer transfer = Repeated([&] { return platform.Write(handle, data.data() + done, size); });
-    if (transfer.error == 0 && transfer.count != 0) {
-      done += transfer.count;
-      continue;
-    }
-    if (size > blockEnd - done) {
-      singleBlocksUntil = done + size;
+    // What a failed write stored is written too.
+    const std::size_t asked = done + size;
+    done += transfer.count;
+    if (transfer.error == 0 && transfer.count != 0) continue;
+    if (asked > blockEnd(done)) {
+      singleBlocksUntil = asked;
       continue;
     }
     *written = done;

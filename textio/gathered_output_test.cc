@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+// Runs of the layer in which a file output's first block fails, with file buffers of
+// one block and of many: what follows the failure is the same.
+#include "textio/gathered_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "textio/testing/fake_platform.h"
+
+namespace textio {
+namespace {
+
+using CallKind = FakePlatform::CallKind;
+
+// File buffers of many blocks, to be compared with one of a single block.
+constexpr std::size_t kManyBlocks[] = {4 * kFileBlockSize, kFileBufferSize};
+
+// What a run lets be seen: its status and reports, the console, the files, how
+// many typed lines it left, and the order of every write to a standard stream or
+// a file other than a.txc, whose first byte cannot be written.
+struct Seen {
+  int status = 0;
+  std::string output;
+  std::string errors;
+  std::map<std::string, std::string> files;
+  std::size_t typedLeft = 0;
+  std::vector<std::string> writes;
+  bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& seen) {
+  out << "status " << seen.status << ", errors [" << seen.errors << "], " << seen.typedLeft
+      << " typed lines left";
+  for (const auto& [name, data] : seen.files) out << ", " << name << " of " << data.size();
+  for (const std::string& write : seen.writes) out << " | " << write;
+  return out;
+}
+
+// A run: `before` after a.txc is opened, then 1100 bytes of records to a.txc,
+// whose first block fails, then `after`, then the close of a.txc.
+struct Row {
+  const char* what;
+  bool terminal;
+  bool bExists;  // b.txc exists before the run
+  std::function<void(TextIo&)> before;
+  std::function<void(TextIo&)> after;
+  bool closeOfBFails = false;
+};
+
+Seen RunRow(const Row& row, std::size_t bufferSize) {
+  FakePlatform platform;
+  if (row.bExists) platform.files["b.txc"].data = "old\r\n";
+  if (row.terminal) {
+    platform.inputIsTerminal = platform.outputIsTerminal = true;
+    platform.typedLines = {"b.txc\n", "more\n"};
+  } else {
+    platform.input = "b.txc\nmore\n";
+  }
+  platform.FailAt(CallKind::kWrite, "a.txc", 0, EIO, false);
+  if (row.closeOfBFails) platform.FailNth(CallKind::kClose, "b.txc", 1, EIO);
+  int status = RunOn(
+      platform,
+      [&](TextIo& io) {
+        io.Open(8, "a.txc");
+        row.before(io);
+        for (int i = 0; i < 11; ++i) WriteText(io, 8, std::string(98, 'a'));
+        row.after(io);
+        io.Close(8);
+      },
+      bufferSize);
+  Seen seen{status, platform.output, platform.errors, {}, platform.typedLines.size(), {}};
+  for (const auto& [name, file] : platform.files) seen.files[name] = file.data;
+  for (const FakePlatform::Call& call : platform.calls) {
+    if (call.kind == CallKind::kWrite && call.name != "a.txc") {
+      seen.writes.push_back(call.name + " " + std::to_string(call.size));
+    }
+  }
+  return seen;
+}
+
+TEST(GatheredOutputTest, WhatFollowsAFailedBlockIsWhatSingleBlocksShow) {
+  auto nothing = [](TextIo&) {};
+  auto openB = [](TextIo& io) { io.Open(9, "b.txc"); };
+  const Row rows[] = {
+      {"an open of a new file", false, false, nothing, openB},
+      {"an open of a blank name", false, false, nothing, [](TextIo& io) { io.Open(9, ""); }},
+      {"the first record of an existing file", false, true, openB,
+       [](TextIo& io) { WriteText(io, 9, "new"); }},
+      {"a typed read after a console record", true, false,
+       [](TextIo& io) { io.Write(kDefaultConsole, {" x"}); },
+       [](TextIo& io) { io.ReadField(kDefaultConsole, 10); }},
+      {"a typed read", true, false, nothing, [](TextIo& io) { io.ReadField(kDefaultConsole, 10); }},
+      {"the close of another file", false, false,
+       [](TextIo& io) {
+         io.Open(9, "b.txc");
+         WriteText(io, 9, "b");
+       },
+       [](TextIo& io) { io.Close(9); }},
+      {"a record of another file", false, false, openB,
+       [](TextIo& io) {
+         WriteText(io, 9, std::string(98, 'b'));
+         io.Close(9);
+       }},
+      {"a record of another file whose close fails", false, false, openB,
+       [](TextIo& io) {
+         WriteText(io, 9, std::string(98, 'b'));
+         io.Close(9);
+       },
+       true},
+  };
+  for (const Row& row : rows) {
+    const Seen single = RunRow(row, kFileBlockSize);
+    EXPECT_EQ(1, single.status) << row.what;
+    for (std::size_t size : kManyBlocks) {
+      EXPECT_EQ(single, RunRow(row, size)) << row.what << ", buffers of " << size;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace textio
