@@ -13,8 +13,10 @@ namespace convert {
 namespace {
 
 // Lines up to this many positions get room for a replacement at every position;
-// longer ones are counted first, so that the room follows the converted text.
-constexpr std::size_t kCountedFrom = 4096;
+// longer ones are counted first, so that the room follows the converted text. At
+// sixteen field lengths that room is at most 20 KiB, which the converted copy keeps
+// from line to line; a longer line is rare, and counting it first costs little.
+constexpr std::size_t kCountedFrom = 16 * static_cast<std::size_t>(kSourceLength);
 
 // The room that converting the first `end` bytes of `source`, and `padding`
 // blanks, takes: exact for a long line, enough for any line of its length else.

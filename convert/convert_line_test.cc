@@ -132,6 +132,10 @@ TEST(ConvertLineTest, ConfiguredBlankReplacesThePaddingToo) {
   EXPECT_EQ("a{\\\"o}b{\\\"o}", converted.text.substr(0, 12)) << "entry 2 is the first blank";
   Converted empty = Convert(Table("\xe4      "), "");
   EXPECT_EQ(1280, empty.lastNonBlank);
+  // The line's own trailing blanks are positions of it too.
+  Converted trailing = Convert(Table("\xe4      "), "a b  ");
+  EXPECT_EQ(1 + 5 + 1 + 253 * 5, trailing.lastNonBlank);
+  EXPECT_EQ(converted.text, trailing.text);
 }
 
 TEST(ConvertLineTest, FirstMatchingEntryWins) {

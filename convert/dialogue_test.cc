@@ -131,6 +131,34 @@ TEST(ConversionDialogueTest, LineNumbersStartAgainForEveryFile) {
   EXPECT_EQ(std::string::npos, platform.output.find("Line Number           3"));
 }
 
+TEST(ConversionDialogueTest, LinesWrittenAsTheyWereReadAreCountedInLineNumbers) {
+  // Three lines go straight to the output, the fourth is converted, the fifth is
+  // split with a warning; where an ASCII byte is configured, every line is converted.
+  struct Row {
+    std::string configuration;
+    std::string output;
+  };
+  std::string longWord(120, 'w');
+  const Row rows[] = {
+      {kLatin1Configuration, "one\r\ntwo\r\nthree\r\nf{\\\"u}nf\r\n" + longWord.substr(0, 19) +
+                                 "\r\n" + longWord.substr(19) + "\r\n" + std::string(59, ' ') +
+                                 "\r\n"},
+      {"o  \xf6  \xfc  \xdf  \xc4  \xd6  \xdc\r\n",
+       "{\\\"a}ne\r\ntw{\\\"a}\r\nthree\r\nf{\\\"u}nf\r\n" + longWord.substr(0, 19) + "\r\n" +
+           longWord.substr(19) + "\r\n" + std::string(59, ' ') + "\r\n"},
+  };
+  for (const Row& row : rows) {
+    FakePlatform platform;
+    platform.files["kolvane.cfg"].data = row.configuration;
+    platform.files["a.tex"].data = "one\r\ntwo\r\nthree\r\nf\xfcnf\r\n" + longWord + "\r\n";
+    platform.input = "a\nn\n";
+    EXPECT_EQ(0, RunDialogue(platform));
+    EXPECT_EQ(row.output, platform.files["a.txc"].data) << row.configuration;
+    EXPECT_NE(std::string::npos, platform.output.find("Please control Line Number           5"))
+        << row.configuration;
+  }
+}
+
 TEST(ConversionDialogueTest, EmptyAndMissingInputFiles) {
   FakePlatform platform;
   platform.files["empty.tex"].data = "";

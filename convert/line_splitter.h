@@ -18,9 +18,11 @@ inline constexpr Column kSplitColumn = 60;
 inline constexpr Column kPieceLead = kSplitColumn - 1;
 // A forward search that ends at this column or beyond is followed by a backward one.
 inline constexpr Column kBackwardColumn = 80;
+// A count of the backward searches' steps over a line's columns.
+using StepCount = std::int64_t;
 // The backward searches of one line stop stepping once the steps exceed this; the
 // warning is given once they reach it.
-inline constexpr Column kStepBudget = 100;
+inline constexpr StepCount kStepBudget = 100;
 
 // One output line of a converted line: a run of its text, then blanks.
 struct Piece {
@@ -73,7 +75,7 @@ class LineSplitter {
   VerbatimSpan span_;
   Column spansKnown_;
   Column anchor_ = kSplitColumn;  // where the next forward search starts
-  Column stepCount_ = 0;          // backward steps taken in this line
+  StepCount stepCount_ = 0;       // backward steps taken in this line
   bool done_ = false;
 };
 

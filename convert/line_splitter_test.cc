@@ -161,6 +161,9 @@ TEST(LineSplitterTest, NoBreakInsideAComment) {
   std::string verb = Repeat(12, "word ") + "\\verb|%| " + Words(16, "word");
   std::string danger = "ab ab " + std::string(120, 'x') + " % " + Words(30, "note");
   std::string continuation = Repeat(12, "word ") + "% " + Words(20, "note");
+  // The budget is spent on the word before the comment, and its cut falls on the
+  // comment's percent sign.
+  std::string cutAtPercent = "x " + std::string(100, 'y') + "% c";
   ExpectSplits({
       {"a comment line", licence, {licence}, {}},
       {"a short comment piece is filled to column 59 of its piece",
@@ -193,6 +196,10 @@ TEST(LineSplitterTest, NoBreakInsideAComment) {
        danger,
        {danger.substr(0, 25), danger.substr(25, 101), danger.substr(126)},
        {0, 1, 2}},
+      {"a cut that falls on the comment's percent sign",
+       cutAtPercent,
+       {cutAtPercent.substr(0, 2), cutAtPercent.substr(2)},
+       {0, 1}},
       {"a comment at column 1 of a continuation",
        continuation,
        {continuation.substr(0, 60), continuation.substr(60)},
