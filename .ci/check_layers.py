@@ -7,15 +7,17 @@ usage: check_layers.py [ROOT]
 Every file of textio/ and convert/ is read as the compiler reads it: lines joined
 where they end in a backslash, then comments dropped and the insides of string and
 character literals blanked. Each #include is resolved to a file, whatever its form:
-"name" from the including file's folder and then from ROOT, <name> from ROOT; one
+"name" from the including file's folder and then from ROOT and textio's interface
+folder, <name> from those two; one
 whose name comes from a macro cannot be followed and is refused.
 
 - No cycle: among the modules of textio/ and convert/ (foo.h and foo.cc are one
   module; tests and the test support in testing/ left out), no module includes,
   directly or through others, a module that includes it.
 - The boundary: a file of convert/ includes of textio/ only the headers of its
-  interface (INTERFACE, and TEST_HELPERS for its tests and its testing/), and names
-  nothing that textio/internal/ declares, nor the namespace itself.
+  interface folder (INTERFACE, and TEST_HELPERS for its tests and its testing/), and
+  names nothing that textio/internal/ declares, nor the namespace itself; the
+  interface's headers include nothing of textio/ outside the interface.
 
 Prints what breaks a rule and exits 1, or prints a summary and exits 0.
 """
@@ -27,19 +29,11 @@ SOURCE = re.compile(r'\.(h|cc)$')
 LAYERS = ('textio', 'convert')
 INTERNAL = 'textio/internal/'
 
-# What convert/ may include of textio/.
-INTERFACE = {
-    'textio/channel.h',
-    'textio/fixed_text.h',
-    'textio/formatting.h',
-    'textio/line.h',
-    'textio/platform.h',
-    'textio/programming_error.h',
-    'textio/slack_text.h',
-    'textio/text_builder.h',
-    'textio/text_io.h',
-}
-# What the tests and the test support of convert/ may include besides.
+# What convert/ may include of textio/: its interface folder, which is all that
+# the build puts on convert/'s include path.
+INTERFACE = 'textio/include/'
+# Where the build looks for a written include besides the including folder.
+INCLUDE_ROOTS = ('', 'textio/include')
 TEST_HELPERS = {'textio/testing/fake_platform.h', 'textio/testing/owned_line.h'}
 
 KEYWORDS = {
@@ -175,7 +169,7 @@ def resolve(root, rel, form, name):
     candidates = []
     if form == '"':
         candidates.append(os.path.join(os.path.dirname(os.path.join(root, rel)), name))
-    candidates.append(os.path.join(root, name))
+    candidates.extend(os.path.join(root, folder, name) for folder in INCLUDE_ROOTS)
     for candidate in candidates:
         if os.path.isfile(candidate):
             path = os.path.relpath(os.path.realpath(candidate), os.path.realpath(root))
@@ -244,6 +238,14 @@ def namespace_level_names(lexed):
     return names
 
 
+def module_of(path):
+    """The module of a file: its path without extension, an interface header taken
+    with its source beside the layer's other files."""
+    if path.startswith(INTERFACE):
+        path = 'textio/' + path[len(INTERFACE):].split('/', 1)[1]
+    return SOURCE.sub('', path)
+
+
 def find_cycle(edges):
     """One cycle of the graph as a list of modules, or None."""
     state = {}
@@ -285,11 +287,11 @@ def main():
             names |= namespace_level_names(lexed)
     named = re.compile(r'\b(internal|' + '|'.join(sorted(names)) + r')\b')
     for rel, (raw, lexed) in files.items():
-        module = SOURCE.sub('', rel)
+        module = module_of(rel)
         test = is_test_file(rel)
         if not test:
             edges.setdefault(module, set())
-        allowed = INTERFACE | (TEST_HELPERS if test else set())
+        allowed = TEST_HELPERS if test else set()
         for number, form, name in includes(raw, lexed):
             if form is None:
                 problems.append(f'{rel}:{number} includes through a macro ({name}), '
@@ -299,13 +301,17 @@ def main():
             if target is None:
                 continue
             if not test and SOURCE.search(target) and not is_test_file(target):
-                other = SOURCE.sub('', target)
+                other = module_of(target)
                 if other != module:
                     edges[module].add(other)
             if rel.startswith('convert/') and target.startswith('textio/') \
-                    and target not in allowed:
+                    and not target.startswith(INTERFACE) and target not in allowed:
                 problems.append(f'{rel}:{number} includes {target}, '
                                 'which is not textio\'s interface')
+            if rel.startswith(INTERFACE) and target.startswith('textio/') \
+                    and not target.startswith(INTERFACE):
+                problems.append(f'{rel}:{number} includes {target}: the interface '
+                                'includes nothing of the layer\'s own')
         if rel.startswith('convert/'):
             for number, line in enumerate(lexed, 1):
                 if DIRECTIVE.match(line):

@@ -34,8 +34,12 @@ PLANTED = [
      'using PlantedCopy = decltype(&CopyWithSlack);\n', 'names CopyWithSlack'),
     ('convert/configuration.cc', '#include "textio/testing/fake_platform.h"\n',
      'includes textio/testing/fake_platform.h, which is not textio\'s interface'),
-    ('textio/fixed_text.h', '#include "text_io.h"\n', 'modules that include each other'),
-    ('textio/fixed_text.h', '#include <textio/text_io.h>\n', 'modules that include each other'),
+    ('textio/include/textio/fixed_text.h', '#include "text_io.h"\n',
+     'modules that include each other'),
+    ('textio/include/textio/fixed_text.h', '#include <textio/text_io.h>\n',
+     'modules that include each other'),
+    ('textio/include/textio/line.h', '#include "textio/internal/byte_classes.h"\n',
+     'textio/include/textio/line.h:'),
 ]
 
 

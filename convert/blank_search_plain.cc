@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The search a byte at a time, for processors without a word form here.
-#include "convert/blank_search.h"
+#include "blank_search.h"
 #include "textio/fixed_text.h"
 
 namespace convert {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "convert/blank_search.h"
+#include "blank_search.h"
 #include "textio/fixed_text.h"
 
 namespace convert {

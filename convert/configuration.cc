@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "convert/configuration.h"
+#include "configuration.h"
 
-#include "convert/program_channels.h"
+#include "program_channels.h"
 
 namespace convert {
 namespace {

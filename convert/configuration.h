@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "convert/replacement_table.h"
+#include "replacement_table.h"
 #include "textio/text_io.h"
 
 namespace convert {

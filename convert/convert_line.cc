@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "convert/convert_line.h"
+#include "convert_line.h"
 
 #include <cstddef>
 #include <limits>
@@ -61,7 +61,7 @@ textio::SlackText ConvertLine(const CharacterMap& map, const textio::Line& sourc
     if (replacement == nullptr) {
       out.Append(c);
     } else {
-      out.Append(std::string_view(replacement, kReplacementLength));
+      out.Append<kReplacementLength>(replacement);
     }
   };
   if (map.highBytesOnly()) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "convert/replacement_table.h"
+#include "replacement_table.h"
 #include "textio/line.h"
 #include "textio/slack_text.h"
 #include "textio/text_builder.h"

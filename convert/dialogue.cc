@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "convert/dialogue.h"
+#include "dialogue.h"
 
 #include <cstdint>
 #include <string_view>
 
-#include "convert/configuration.h"
-#include "convert/convert_line.h"
-#include "convert/line_output.h"
-#include "convert/line_splitter.h"
-#include "convert/program_channels.h"
-#include "convert/replacement_table.h"
+#include "configuration.h"
+#include "convert_line.h"
+#include "line_output.h"
+#include "line_splitter.h"
+#include "program_channels.h"
+#include "replacement_table.h"
 #include "textio/fixed_text.h"
 #include "textio/line.h"
 #include "textio/text_builder.h"

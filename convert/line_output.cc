@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "convert/line_output.h"
+#include "line_output.h"
 
-#include "convert/line_splitter.h"
+#include "line_splitter.h"
 
 namespace convert {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "convert/line_splitter.h"
+#include "line_splitter.h"
 
 #include <algorithm>
 
-#include "convert/blank_search.h"
+#include "blank_search.h"
 #include "textio/fixed_text.h"
 
 namespace convert {

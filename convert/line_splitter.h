@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "convert/verbatim_span.h"
+#include "verbatim_span.h"
 
 namespace convert {
 

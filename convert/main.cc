@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "convert/dialogue.h"
+#include "dialogue.h"
 #include "textio/platform.h"
 #include "textio/text_io.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "convert/replacement_table.h"
+#include "replacement_table.h"
 
 namespace convert {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "convert/verbatim_span.h"
+#include "verbatim_span.h"
 
 #include <algorithm>
 #include <cstddef>

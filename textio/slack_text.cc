@@ -10,7 +10,7 @@ namespace textio {
 
 std::unique_ptr<char[]> SlackBuffer::Allocate(std::size_t size, std::size_t leadRoom) {
   constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
-  constexpr std::size_t kSlack = internal::kCopySlack;
+  constexpr std::size_t kSlack = kCopySlack;
   if (leadRoom > kMost - kSlack || size > kMost - kSlack - leadRoom) throw std::bad_alloc();
   return std::unique_ptr<char[]>(new char[leadRoom + size + kSlack]());
 }

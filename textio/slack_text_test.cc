@@ -26,8 +26,8 @@ TEST(SlackBufferTest, SizesWhoseLeadAndSlackWouldWrapAreRefused) {
     std::size_t leadRoom;
   };
   const Case cases[] = {
-      {kMost, 0}, {kMost - internal::kCopySlack + 1, 0}, {kMost - internal::kCopySlack - 5, 6},
-      {0, kMost}, {1, kMost - internal::kCopySlack},
+      {kMost, 0}, {kMost - kCopySlack + 1, 0}, {kMost - kCopySlack - 5, 6},
+      {0, kMost}, {1, kMost - kCopySlack},
   };
   for (const Case& c : cases) {
     EXPECT_THROW(SlackBuffer(c.size, c.leadRoom), std::bad_alloc) << c.size << " " << c.leadRoom;
@@ -48,8 +48,8 @@ TEST(SlackBufferTest, AResizeKeepsWhatItIsAskedToAndZeroesTheRest) {
   // The lead room, zeroed, the bytes kept and the rest, zeroed, and the slack are
   // all the buffer's own: a sanitized build reports a byte of them that is not.
   const std::string expected = std::string(6, '\0') + "abc" + std::string(7, '\0');
-  EXPECT_EQ(expected + std::string(internal::kCopySlack, '\0'),
-            std::string(buffer.data() - 6, 6 + 10 + internal::kCopySlack));
+  EXPECT_EQ(expected + std::string(kCopySlack, '\0'),
+            std::string(buffer.data() - 6, 6 + 10 + kCopySlack));
   EXPECT_THROW(buffer.Resize(kMost, 3), std::bad_alloc);
   EXPECT_EQ(std::string("abc", 3), std::string(buffer.data(), 3)) << "a refused resize keeps it";
 }

@@ -18,7 +18,7 @@ namespace textio {
 
 // Blanks for the short copy, followed by the slack that it reads.
 inline constexpr auto kBlankRun = [] {
-  std::array<char, internal::kShortCopyLength + internal::kCopySlack> blanks{};
+  std::array<char, internal::kShortCopyLength + kCopySlack> blanks{};
   blanks.fill(kBlank);
   return blanks;
 }();

@@ -3,7 +3,21 @@
 
 #include <cstring>
 
+#include "textio/internal/copy_bytes.h"
+
 namespace textio {
+
+void TextWriter::Append(SlackText run) {
+  MakeRoom(run.size());
+  internal::CopyWithSlack(out_, run.data(), run.size());
+  out_ += run.size();
+}
+
+void TextWriter::Append(std::string_view bytes) {
+  MakeRoom(bytes.size());
+  internal::CopyBytes(out_, bytes.data(), bytes.size());
+  out_ += bytes.size();
+}
 
 void TextBuilder::NotItsWriter() { ProgrammingError("a text ended by a writer not its own"); }
 

@@ -39,7 +39,7 @@ TEST(TextBuilderTest, RoomsThatDoNotFitInASizeAreRefused) {
   TextBuilder builder;
   EXPECT_THROW(builder.Write(kMost), std::bad_alloc);
   EXPECT_THROW(builder.Write(kMost / 5 + 1, 5), std::bad_alloc) << "a product that wraps";
-  EXPECT_THROW(builder.Write(kMost - internal::kCopySlack + 1), std::bad_alloc);
+  EXPECT_THROW(builder.Write(kMost - kCopySlack + 1), std::bad_alloc);
   EXPECT_EQ("", builder.text().view());
 }
 
@@ -48,7 +48,7 @@ TEST(TextBuilderTest, ARefusedWriteKeepsTheTextSoFar) {
   TextWriter writer = builder.Write(4);
   writer.Append(std::string_view("kept"));
   ASSERT_EQ("kept", builder.Written(writer).view());
-  EXPECT_THROW(builder.Write(kMost - internal::kCopySlack + 1), std::bad_alloc);
+  EXPECT_THROW(builder.Write(kMost - kCopySlack + 1), std::bad_alloc);
   EXPECT_EQ("kept", builder.text().view());
   builder.Append("!");
   EXPECT_EQ("kept!", builder.text().view());

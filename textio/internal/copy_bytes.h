@@ -6,6 +6,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "textio/slack_text.h"
+
 namespace textio::internal {
 
 // The short copy moves a text of up to kShortCopyLength bytes as kShortCopyBlocks
@@ -14,10 +16,9 @@ inline constexpr std::size_t kShortCopyBlock = 16;
 inline constexpr std::size_t kShortCopyBlocks = 4;
 inline constexpr std::size_t kShortCopyLength = kShortCopyBlocks * kShortCopyBlock;
 
-// The bytes after a text that the short copy may read, and after its target that
-// it may overwrite: all of its blocks past a text of no bytes. SlackText is the
-// text that keeps them.
-inline constexpr std::size_t kCopySlack = kShortCopyLength;
+// The short copy may read all of its blocks past a text of no bytes, and write
+// them past its target: the slack that SlackText keeps covers them.
+static_assert(kShortCopyLength <= kCopySlack, "the short copy stays in the slack");
 
 // Copies `count` bytes from `from` to `to`, where both are followed by kCopySlack
 // bytes: the short copy, or the library's for a longer text.

@@ -33,7 +33,7 @@ OwnedLine::OwnedLine(std::string_view before, std::string_view line, std::string
               false) {
   // The slack after the buffer holds bytes of every class, which no line may take
   // for its own.
-  std::memset(buffer_.data() + buffer_.size(), '\xe4', internal::kCopySlack);
+  std::memset(buffer_.data() + buffer_.size(), '\xe4', kCopySlack);
   const Operation reading{OperationKind::kRead, kFileName};
   // One read brings the whole text: both lines lie in the buffer.
   if (!before.empty()) reader_.NextLine(&line_, before.size(), reading);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/internal/byte_classes.h"
 #include "textio/slack_text.h"
 
 namespace textio {
@@ -31,9 +30,8 @@ class Line {
   void ForEachRun(std::size_t limit, Run&& run, High&& high) const {
     if (limit > size()) limit = size();
     const char* bytes = text_.data();
-    internal::MarkWalker walker(highBytes_, first_, limit);
     std::size_t done = 0;
-    for (std::size_t at; (at = walker.Next()) < limit; done = at + 1) {
+    for (std::size_t at; (at = NextHighByte(done, limit)) < limit; done = at + 1) {
       run(SlackText(bytes + done, at - done));
       high(bytes[at]);
     }
@@ -41,6 +39,10 @@ class Line {
   }
 
  private:
+  // The position of the first byte above 0x7F at or after `from` and before
+  // `limit`, at most size(); `limit` when there is none.
+  std::size_t NextHighByte(std::size_t from, std::size_t limit) const;
+
   friend class LineReader;
   static constexpr std::uint64_t kNoMarks[1] = {};
 

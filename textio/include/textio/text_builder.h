@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string_view>
 
-#include "textio/internal/copy_bytes.h"
 #include "textio/programming_error.h"
 #include "textio/slack_text.h"
 
@@ -28,19 +28,18 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   // Appends `run`, with the short copy that its slack allows.
-  void Append(SlackText run) {
-    MakeRoom(run.size());
-    internal::CopyWithSlack(out_, run.data(), run.size());
-    out_ += run.size();
-  }
-  void Append(std::string_view bytes) {
-    MakeRoom(bytes.size());
-    internal::CopyBytes(out_, bytes.data(), bytes.size());
-    out_ += bytes.size();
-  }
+  void Append(SlackText run);
+  void Append(std::string_view bytes);
   void Append(char c) {
     MakeRoom(1);
     *out_++ = c;
+  }
+  // Appends the `Length` bytes at `bytes`, a length known where it is written.
+  template <std::size_t Length>
+  void Append(const char* bytes) {
+    MakeRoom(Length);
+    std::memcpy(out_, bytes, Length);
+    out_ += Length;
   }
 
  private:

@@ -7,10 +7,13 @@
 #include <memory>
 #include <string_view>
 
-#include "textio/internal/copy_bytes.h"
 #include "textio/programming_error.h"
 
 namespace textio {
+
+// The bytes after every text a SlackText views, and after every buffer the layer
+// writes a text into, that a copy may read or overwrite.
+inline constexpr std::size_t kCopySlack = 64;
 
 class Line;
 class LineReader;
@@ -44,7 +47,7 @@ class SlackText {
   friend class Line;
   friend class LineReader;
   friend class SlackBuffer;
-  static constexpr char kNothing[internal::kCopySlack] = {};
+  static constexpr char kNothing[kCopySlack] = {};
 
   SlackText(const char* data, std::size_t size) : data_(data), size_(size) {}
   [[noreturn]] static void OutsideText() {
