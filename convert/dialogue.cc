@@ -51,9 +51,9 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
   LoadConfiguration(io, table);
   EchoConfiguration(io, table);
   const CharacterMap map(table);
-  // Where only bytes above 0x7F are configured, a line of ASCII that is not split
-  // and has no blank at its end is written as it was read.
-  const std::size_t plainBelow = map.highBytesOnly() ? static_cast<std::size_t>(kSplitColumn) : 0;
+  // Where only bytes above 0x7F are configured, a line can be its own record,
+  // written as it was read.
+  const bool ownRecords = map.highBytesOnly();
 
   FixedText inputName(kNameFieldLength);
   FixedText outputName(kNameFieldLength);
@@ -71,8 +71,12 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
     textio::LineInput input = io.Lines(kInputChannel);
     textio::RecordOutput output = io.Records(kOutputChannel);
     std::int64_t lineNumber = 0;
-    while (input.CopyPlainLinesThenNext(&sourceLine, output, plainBelow, &lineNumber)) {
+    while (input.Next(&sourceLine)) {
       ++lineNumber;
+      if (ownRecords && IsItsOwnRecord(sourceLine)) {
+        output.Write(sourceLine.text());
+        continue;
+      }
       WriteConvertedLine(io, output, ConvertLine(map, sourceLine, convertedLine), lineNumber);
     }
     io.Close(kOutputChannel);

@@ -5,6 +5,12 @@
 
 namespace convert {
 
+bool IsItsOwnRecord(const textio::Line& line) {
+  const std::string_view data = line.view();
+  return data.size() < static_cast<std::size_t>(kSplitColumn) &&
+         (data.empty() || data.back() != textio::kBlank) && !line.HasHighByte();
+}
+
 void WriteConvertedLine(textio::TextIo& io, textio::RecordOutput& output, textio::SlackText text,
                         std::int64_t lineNumber) {
   SplitLine(text.view(), [&](const Piece& piece) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "textio/line.h"
 #include "textio/slack_text.h"
 #include "textio/text_io.h"
 
@@ -15,6 +16,12 @@ namespace convert {
 // `lineNumber`.
 void WriteConvertedLine(textio::TextIo& io, textio::RecordOutput& output, textio::SlackText text,
                         std::int64_t lineNumber);
+
+// Whether a line read is already the record it converts to, where every
+// configured byte is above 0x7F: a line of ASCII, which conversion leaves as it
+// is, shorter than kSplitColumn, so not split, and with no blank at its end, which
+// its record would drop. Such a line is written as it was read.
+bool IsItsOwnRecord(const textio::Line& line);
 
 }  // namespace convert
 

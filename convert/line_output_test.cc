@@ -7,10 +7,34 @@
 
 #include "convert/program_channels.h"
 #include "textio/testing/fake_platform.h"
+#include "textio/testing/owned_line.h"
 #include "textio/text_builder.h"
 
 namespace convert {
 namespace {
+
+TEST(IsItsOwnRecordTest, ShortLinesOfAsciiWithoutABlankAtTheirEnd) {
+  struct Row {
+    std::string line;
+    bool own;
+  };
+  const Row rows[] = {
+      {"", true},
+      {"Gruss", true},
+      {std::string(59, 'a'), true},
+      {std::string(60, 'a'), false},
+      {"a b", true},
+      {"ab ", false},
+      {" ", false},
+      {"Gr\xfc\xdf", false},
+      {std::string(58, 'a') + "\x80", false},
+      {"\x7f", true},
+  };
+  for (const Row& row : rows) {
+    textio::OwnedLine line(row.line);
+    EXPECT_EQ(row.own, IsItsOwnRecord(line.line())) << row.line;
+  }
+}
 
 struct Written {
   std::string file;

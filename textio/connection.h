@@ -38,16 +38,7 @@ class Connection {
   // line is consumed. The line stays valid until the next transfer on any
   // connection, or this one's close. Returns false at the end of the input.
   bool NextLine(Line* line, std::size_t keep) {
-    return NextLine(line, keep, 0, [](SlackText) {});
-  }
-  // The same, but each plain line ahead of it, by LineReader::NextLine, is handed
-  // to `plain(data)` instead; a line typed at a terminal never is plain.
-  template <typename Plain>
-  bool NextLine(Line* line, std::size_t keep, std::size_t plainBelow, Plain&& plain) {
-    if (!typed_) {
-      return reader_.NextLine(
-          line, keep, [this] { return Reading(); }, plainBelow, plain);
-    }
+    if (!typed_) return reader_.NextLine(line, keep, [this] { return Reading(); });
     // On a shared console this ends the prompt's line, so the user types below it.
     EndLine(Reading());
     return reader_.NextTypedLine(line, keep, Reading());

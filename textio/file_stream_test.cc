@@ -334,27 +334,6 @@ TEST(WriteRecordTest, ARefusedCutOrCloseIsReported) {
   }
 }
 
-TEST(NextLineTest, LinesOfAChannelThatIsItsOwnOutputAreReadNotCopied) {
-  // Copying a line to the channel it is read from would cut the file under the
-  // read: every line is read instead, and the file keeps its bytes.
-  FakePlatform platform;
-  platform.files["both.tex"].data = "one\r\ntwo\r\nthree\r\n";
-  std::vector<std::string> lines;
-  std::int64_t copied = 0;
-  EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
-              io.Open(7, "both.tex");
-              LineInput input = io.Lines(7);
-              RecordOutput output = io.Records(7);
-              for (Line line; input.CopyPlainLinesThenNext(&line, output, 60, &copied);) {
-                lines.emplace_back(line.view());
-              }
-              io.Close(7);
-            }));
-  EXPECT_EQ((std::vector<std::string>{"one", "two", "three"}), lines);
-  EXPECT_EQ(0, copied);
-  EXPECT_EQ("one\r\ntwo\r\nthree\r\n", platform.files["both.tex"].data);
-}
-
 TEST(WriteRecordTest, TheFirstWriteCutsTheFileAtWhatHasBeenRead) {
   for (std::size_t bufferSize : {std::size_t{1024}, std::size_t{3}}) {
     FakePlatform platform;

@@ -51,35 +51,23 @@ class LineReader {
   // that lies in the buffer is handed out here, in line; the others go the long
   // way.
   bool NextLine(Line* line, std::size_t keep, const Operation& operation) {
-    return NextLine(
-        line, keep, [&] { return operation; }, 0, [](SlackText) {});
+    return NextLine(line, keep, [&] { return operation; });
   }
   // The same, where `operation()` gives the operation, called only on the long
-  // way, so that a line in the buffer makes none; and each plain line ahead that
-  // the buffer holds is handed to `plain(data)` instead, and passed: a line whose
-  // data is shorter than `plainBelow` bytes, holds no byte above 0x7F and does not
-  // end in a blank.
-  template <typename MakeOperation, typename Plain>
-  bool NextLine(Line* line, std::size_t keep, MakeOperation&& operation, std::size_t plainBelow,
-                Plain&& plain) {
-    for (;;) {
-      std::size_t dataEnd;
-      std::size_t lineFeed = TakeLineEnds(&dataEnd);
-      if (lineFeed >= validCount_) return NextLineAcrossRefills(dataEnd, line, keep, operation());
-      // The line lies before validCount_, within the buffer.
-      const std::size_t start = readPosition_;
-      const char* bytes = buffer_.data() + start;
-      const std::size_t length = dataEnd - start;
-      readPosition_ = lineFeed + 1;
-      if (ctrlZEndsInput_ && EndsInput(bytes, lineFeed - start)) return false;
-      if (length < plainBelow && (length == 0 || bytes[length - 1] != kBlank) &&
-          !internal::AnyMarked(highByteMasks_, start, length)) {
-        plain(SlackText(bytes, length));
-        continue;
-      }
-      *line = Line(SlackText(bytes, length < keep ? length : keep), highByteMasks_, start);
-      return true;
-    }
+  // way, so that a line in the buffer makes none.
+  template <typename MakeOperation>
+  bool NextLine(Line* line, std::size_t keep, MakeOperation&& operation) {
+    std::size_t dataEnd;
+    std::size_t lineFeed = TakeLineEnds(&dataEnd);
+    if (lineFeed >= validCount_) return NextLineAcrossRefills(dataEnd, line, keep, operation());
+    // The line lies before validCount_, within the buffer.
+    const std::size_t start = readPosition_;
+    const char* bytes = buffer_.data() + start;
+    const std::size_t length = dataEnd - start;
+    readPosition_ = lineFeed + 1;
+    if (ctrlZEndsInput_ && EndsInput(bytes, lineFeed - start)) return false;
+    *line = Line(SlackText(bytes, length < keep ? length : keep), highByteMasks_, start);
+    return true;
   }
 
   // Reads one line typed at a terminal, as NextLine does, in one platform read;

@@ -17,11 +17,10 @@ using Lines = std::vector<std::string>;
 constexpr std::size_t kWhole = std::string::npos;
 
 // Reads every line of `contents` through a buffer of `size` bytes, keeping at most
-// `keep` bytes of each, and calls `visit` with each; the plain lines shorter than
-// `plainBelow` go to `plain` instead.
-template <typename Visit, typename Plain>
+// `keep` bytes of each, and calls `visit` with each.
+template <typename Visit>
 void ForEachLine(const std::string& contents, std::size_t size, std::size_t keep,
-                 bool ctrlZEndsInput, Visit&& visit, std::size_t plainBelow, Plain&& plain) {
+                 bool ctrlZEndsInput, Visit&& visit) {
   FakePlatform platform;
   platform.files["in.tex"].data = contents;
   Handle handle = kNoHandle;
@@ -30,17 +29,10 @@ void ForEachLine(const std::string& contents, std::size_t size, std::size_t keep
   NoGatheredOutput gathered;
   LineReader reader(platform, handle, buffer, size, gathered, ctrlZEndsInput);
   const Operation reading{OperationKind::kRead, "in.tex"};
-  for (Line line; reader.NextLine(
-           &line, keep, [&] { return reading; }, plainBelow, plain);) {
+  for (Line line; reader.NextLine(&line, keep, [&] { return reading; });) {
     visit(line);
   }
   platform.Close(handle);
-}
-
-template <typename Visit>
-void ForEachLine(const std::string& contents, std::size_t size, std::size_t keep,
-                 bool ctrlZEndsInput, Visit&& visit) {
-  ForEachLine(contents, size, keep, ctrlZEndsInput, visit, 0, [](SlackText) {});
 }
 
 Lines ReadAll(const std::string& contents, std::size_t size = kFileBufferSize,
@@ -170,45 +162,6 @@ TEST(LineReaderTest, AReadForAFieldKeepsAtMostItsLength) {
   }
 }
 
-TEST(LineReaderTest, PlainLinesAreHandedOverInTheirPlaceAndNoOthers) {
-  // Reading with plain lines handed over gives the lines of reading without, in
-  // order; a line is handed over only when it is plain and the buffer holds it.
-  std::mt19937 random(20261225);
-  const std::string alphabet = std::string("ab \xe4\x7f\x80\r\0\x1a", 9);
-  constexpr std::size_t kPlainBelow = 8;
-  auto isPlain = [](std::string_view data) {
-    bool high = false;
-    for (char c : data) high = high || static_cast<unsigned char>(c) > 0x7F;
-    return data.size() < kPlainBelow && !high && (data.empty() || data.back() != kBlank);
-  };
-  std::size_t handedOver = 0;
-  for (int round = 0; round < 300; ++round) {
-    std::string contents;
-    for (int line = static_cast<int>(random() % 30); line > 0; --line) {
-      for (std::size_t length = random() % 12; length > 0; --length) {
-        contents += alphabet[random() % alphabet.size()];
-      }
-      contents += random() % 4 == 0 ? "\r\n" : "\n";
-    }
-    if (random() % 3 == 0) contents += "end";
-    const bool ctrlZEndsInput = round % 2 == 0;
-    for (std::size_t size : {1, 3, 16, 64, 1024}) {
-      const Lines expected = ReadAll(contents, size, kWhole, ctrlZEndsInput);
-      Lines lines;
-      ForEachLine(
-          contents, size, kWhole, ctrlZEndsInput,
-          [&](const Line& line) { lines.emplace_back(line.view()); }, kPlainBelow,
-          [&](SlackText data) {
-            EXPECT_TRUE(isPlain(data.view())) << round;
-            lines.emplace_back(data.view());
-            ++handedOver;
-          });
-      ASSERT_EQ(expected, lines) << "round " << round << " in buffers of " << size;
-    }
-  }
-  EXPECT_GT(handedOver, 1000u);
-}
-
 TEST(LineReaderTest, EveryLineGivesItsHighBytesThroughEveryBuffer) {
   std::mt19937 random(2025);
   const std::string alphabet = std::string("ab \xe4\xdf\x7f\x80\xff\r\0\x1a\0\x1a", 13);
@@ -238,6 +191,7 @@ TEST(LineReaderTest, EveryLineGivesItsHighBytesThroughEveryBuffer) {
       }
       ASSERT_EQ(expectedRuns, runs) << "line " << lines << " in buffers of " << size;
       ASSERT_EQ(expectedHigh, high);
+      ASSERT_EQ(!expectedHigh.empty(), line.HasHighByte());
       ++lines;
     });
     EXPECT_EQ(60, lines);

@@ -36,18 +36,6 @@ void Report(Platform& platform, ChannelTable& channels, Failure failure) {
 
 bool LineInput::Next(Line* line) { return connection_->NextLine(line, kWholeLine); }
 
-bool LineInput::CopyPlainLinesThenNext(Line* line, RecordOutput& output, std::size_t plainBelow,
-                                       std::int64_t* copied) {
-  // A plain line is copied from the read buffer: a connection that reads and
-  // writes through one buffer takes each line through Next.
-  if (output.connection_ == connection_) return Next(line);
-  Connection& out = *output.connection_;
-  return connection_->NextLine(line, kWholeLine, plainBelow, [&](SlackText data) {
-    out.WriteRecord(data);
-    ++*copied;
-  });
-}
-
 void RecordOutput::Write(SlackText text, std::size_t blanks) {
   if (blanks > kMostRecordBlanks) ProgrammingError("a record of more blanks than it can hold");
   connection_->WriteRecord(text, blanks);

@@ -22,6 +22,10 @@ class Line {
 
   std::string_view view() const { return text_.view(); }
   std::size_t size() const { return text_.size(); }
+  // The line's bytes, which keep their slack.
+  SlackText text() const { return text_; }
+  // Whether the line holds a byte above 0x7F.
+  bool HasHighByte() const { return NextHighByte(0, size()) < size(); }
 
   // Goes through the line's bytes before position `limit` in order: calls `run`
   // with each run of bytes up to 0x7F between the bytes above it, as a text that

@@ -29,15 +29,6 @@ class LineInput {
   // the input.
   bool Next(Line* line);
 
-  // Writes the plain lines ahead to `output`, as they were read, one record each,
-  // adding their number to `*copied`, then reads the next line as Next does:
-  // plain lines are those whose data is shorter than `plainBelow` bytes, holds no
-  // byte above 0x7F and does not end in a blank. The transfers are those that Next
-  // and output.Write would make for the same lines. When `output` writes to this
-  // channel, no line is copied, for the write would cut the file under the read.
-  bool CopyPlainLinesThenNext(Line* line, RecordOutput& output, std::size_t plainBelow,
-                              std::int64_t* copied);
-
  private:
   friend class TextIo;
   explicit LineInput(Connection& connection) : connection_(&connection) {}
@@ -56,7 +47,6 @@ class RecordOutput {
   void Write(SlackText text, std::size_t blanks = 0);
 
  private:
-  friend class LineInput;
   friend class TextIo;
   explicit RecordOutput(Connection& connection) : connection_(&connection) {}
   Connection* connection_;
