@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <new>
 #include <string>
@@ -74,32 +75,39 @@ TEST(TextWriterDeathTest, WritingPastTheRoomAborts) {
 }
 
 TEST(TextWriterDeathTest, OnlyTheWriterOfTheTextBeingWrittenEndsIt) {
-  TextBuilder builder;
-  TextBuilder other;
-  EXPECT_DEATH(
-      {
-        TextWriter foreign = other.Write(3);
-        foreign.Append(std::string_view("abc"));
-        builder.Write(3);
-        builder.Written(foreign);
-      },
-      "programming error: a text ended by a writer not its own");
-  // A writer of an earlier text, whose memory a larger Write has given back.
-  EXPECT_DEATH(
-      {
-        TextWriter earlier = builder.Write(3);
-        earlier.Append(std::string_view("abc"));
-        builder.Write(1000);
-        builder.Written(earlier);
-      },
-      "programming error: a text ended by a writer not its own");
-  EXPECT_DEATH(
-      {
-        TextWriter earlier = builder.Write(3);
-        builder.Append("x");
-        builder.Written(earlier);
-      },
-      "programming error: a text ended by a writer not its own");
+  // Each row ends `builder`'s text with a writer that is not that text's.
+  struct Row {
+    const char* what;
+    std::function<void(TextBuilder& builder, TextBuilder& other)> end;
+  };
+  const Row rows[] = {
+      {"another builder's writer",
+       [](TextBuilder& builder, TextBuilder& other) {
+         TextWriter foreign = other.Write(3);
+         foreign.Append(std::string_view("abc"));
+         builder.Write(3);
+         builder.Written(foreign);
+       }},
+      {"the writer of an earlier text, whose memory a larger Write gave back",
+       [](TextBuilder& builder, TextBuilder&) {
+         TextWriter earlier = builder.Write(3);
+         earlier.Append(std::string_view("abc"));
+         builder.Write(1000);
+         builder.Written(earlier);
+       }},
+      {"the writer of a text an Append followed",
+       [](TextBuilder& builder, TextBuilder&) {
+         TextWriter earlier = builder.Write(3);
+         builder.Append("x");
+         builder.Written(earlier);
+       }},
+  };
+  for (const Row& row : rows) {
+    TextBuilder builder;
+    TextBuilder other;
+    EXPECT_DEATH(row.end(builder, other), "programming error: a text ended by a writer not its own")
+        << row.what;
+  }
 }
 
 TEST(RecordOutputDeathTest, MoreBlanksThanARecordHoldsAbort) {

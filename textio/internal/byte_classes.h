@@ -51,21 +51,6 @@ void ClassifyEachBlock(const char* bytes, std::size_t count, ByteMasks masks) {
   }
 }
 
-// Whether any of the `count` bytes of a classified text from its byte `from` on is
-// marked in `masks`.
-inline bool AnyMarked(const std::uint64_t* masks, std::size_t from, std::size_t count) {
-  if (count == 0) return false;
-  const std::size_t last = from + count - 1;
-  const std::uint64_t* mask = masks + from / kBlockBytes;
-  const std::uint64_t* lastMask = masks + last / kBlockBytes;
-  std::uint64_t bits = *mask & (~std::uint64_t{0} << (from % kBlockBytes));
-  while (mask != lastMask) {
-    if (bits != 0) return true;
-    bits = *++mask;
-  }
-  return (bits & (~std::uint64_t{0} >> (kBlockBytes - 1 - last % kBlockBytes))) != 0;
-}
-
 // One form of ClassifyBytes, for an instruction set or none.
 struct ClassifyForm {
   const char* name;
