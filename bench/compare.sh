@@ -10,7 +10,9 @@
 # nothing between them (bench/replay_transfers.cc): what any program that makes the
 # same transfers pays. Beside it, the cost of moving the job's bytes at all
 # (bench/move_bytes.cc): the input read, as many output bytes and console records
-# written, in transfers of 64 KiB, and nothing else.
+# written, in transfers of 64 KiB, and nothing else; and the cost of the least
+# line loop (move_bytes --lines): the same transfers, with the input's lines
+# copied to the output with their new line ends, and nothing done to any line.
 #
 # Each round runs every tool once, in turns (a corpus under 100 MB as many times
 # as make 100 MB); each output file is deleted before its run, outside the timing.
@@ -63,7 +65,7 @@ python3 "$top/bench/make_corpus.py" 1 small.tex
 printf 'small\nn\n' >small-answers
 
 sed_script='s/\xe4/{\\"a}/g; s/\xf6/{\\"o}/g; s/\xfc/{\\"u}/g; s/\xdf/{\\ss}/g; s/\xc4/{\\"A}/g; s/\xd6/{\\"O}/g; s/\xdc/{\\"U}/g'
-order=(texchange floor bytes dd cat sed)
+order=(texchange floor bytes lines dd cat sed)
 # A small corpus is run many times in a measurement, so that its runs add up to
 # more than the clock's ticks.
 repeat=$((size >= 100 ? 1 : (100 + size - 1) / size))
@@ -77,6 +79,8 @@ measure() {
     texchange) "${run[@]}" bench.txc answers - "$texchange" ;;
     floor) "${run[@]}" bench.txc answers - "$replay" bench.trace ;;
     bytes) "${run[@]}" bytes.out - - "$move" bench.tex "$input_bytes" bytes.out "$output_bytes" \
+      "$records" ;;
+    lines) "${run[@]}" lines.out - - "$move" --lines bench.tex "$input_bytes" lines.out 0 \
       "$records" ;;
     dd) "${run[@]}" dd.out - - dd if=bench.tex of=dd.out bs=1024 status=none ;;
     cat) "${run[@]}" cat.out - cat.out cat bench.tex ;;
@@ -98,7 +102,7 @@ compare() {
   local input_mb
   input_mb=$(echo "$(stat -c %s "$corpus") / 1000000" | bc -l)
   declare -A cpu ratios
-  local floor_ratios="" bytes_ratios="" user=""
+  local floor_ratios="" bytes_ratios="" lines_ratios="" user=""
   for ((round = 1; round <= rounds; round++)); do
     declare -A this
     for tool in "${order[@]}"; do
@@ -109,6 +113,7 @@ compare() {
     done
     floor_ratios+="$(echo "${this[texchange]} / ${this[floor]}" | bc -l) "
     bytes_ratios+="$(echo "${this[texchange]} / ${this[bytes]}" | bc -l) "
+    lines_ratios+="$(echo "${this[texchange]} / ${this[lines]}" | bc -l) "
     for tool in "${order[@]}"; do
       ratios[$tool]+="$(echo "${this[$tool]} / ${this[texchange]}" | bc -l) "
     done
@@ -126,8 +131,10 @@ compare() {
     "$(echo "$floor_ratios" | median)"
   printf 'texchange CPU / moving its bytes at all: %.2f (median of the rounds'"'"' ratios)\n' \
     "$(echo "$bytes_ratios" | median)"
+  printf 'texchange CPU / copying its lines and nothing else: %.2f (median of the rounds'"'"' ratios)\n' \
+    "$(echo "$lines_ratios" | median)"
   printf 'texchange user CPU: %.2f ms per MB of input\n' "$per_mb"
-  rm -f bench.txc bytes.out
+  rm -f bench.txc bytes.out lines.out
   echo "texchange peak RSS: $(/usr/bin/time -f %M "$texchange" <answers 2>&1 >/dev/null | tail -n 1) KiB"
   echo
 }
