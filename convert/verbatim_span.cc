@@ -3,15 +3,12 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
+#include "command_search.h"
 #include "textio/fixed_text.h"
 
 namespace convert {
 namespace {
-
-constexpr std::string_view kVerb = "verb";
-constexpr std::string_view kListing = "lstinline";
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -20,12 +17,12 @@ VerbatimSpan SpanAt(std::string_view text, std::size_t at) {
   const std::string_view command = text.substr(at + 1);
   std::size_t delimiter = 0;  // the byte that opens the span
   bool listing = false;
-  if (command.starts_with(kVerb)) {
-    delimiter = at + 1 + kVerb.size();
+  if (command.starts_with(kVerbCommand)) {
+    delimiter = at + 1 + kVerbCommand.size();
     if (delimiter < text.size() && text[delimiter] == '*') ++delimiter;
-  } else if (command.starts_with(kListing)) {
+  } else if (command.starts_with(kListingCommand)) {
     listing = true;
-    delimiter = at + 1 + kListing.size();
+    delimiter = at + 1 + kListingCommand.size();
     if (delimiter < text.size() && text[delimiter] == '[') {
       delimiter = text.find(']', delimiter + 1);
       if (delimiter == std::string_view::npos) return {};
@@ -46,20 +43,14 @@ VerbatimSpan SpanAt(std::string_view text, std::size_t at) {
 
 VerbatimSpan NextVerbatimSpan(std::string_view text, std::int64_t from, std::int64_t before) {
   // A span's backslash stands in a column from `from` to before `before`.
-  const char* at = text.data() + from - 1;
-  const char* const end = text.data() + std::clamp<std::int64_t>(before - 1, 0, std::ssize(text));
-  for (; at < end; ++at) {
-    at = static_cast<const char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
-    if (at == nullptr) break;
-    // Most backslashes start a sequence or another command; one followed by a
-    // backslash is not the last of its run, the only one that can start a command.
-    const std::size_t index = static_cast<std::size_t>(at - text.data());
-    const char next = index + 1 < text.size() ? at[1] : textio::kBlank;
-    if (next != kVerb.front() && next != kListing.front()) continue;
+  const auto end =
+      static_cast<std::size_t>(std::clamp<std::int64_t>(before - 1, 0, std::ssize(text)));
+  for (std::size_t at = NextCommandStart(text, static_cast<std::size_t>(from - 1), end); at < end;
+       at = NextCommandStart(text, at + 1, end)) {
     std::size_t escapes = 0;
-    while (escapes < index && at[-1 - static_cast<std::ptrdiff_t>(escapes)] == '\\') ++escapes;
+    while (escapes < at && text[at - escapes - 1] == '\\') ++escapes;
     if (escapes % 2 != 0) continue;
-    VerbatimSpan span = SpanAt(text, index);
+    VerbatimSpan span = SpanAt(text, at);
     if (span.start != VerbatimSpan::kNone) return span;
   }
   return {};

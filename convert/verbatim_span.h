@@ -8,6 +8,10 @@
 
 namespace convert {
 
+// The commands that start inline verbatim spans, after their backslash.
+inline constexpr std::string_view kVerbCommand = "verb";
+inline constexpr std::string_view kListingCommand = "lstinline";
+
 // An inline verbatim span of a line, columns counted from 1: from the backslash of
 // its command to its closing delimiter, both included. TeX reads what lies
 // between them as it stands, so a line end there breaks the document.
