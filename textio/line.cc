@@ -8,8 +8,9 @@
 namespace textio {
 
 std::size_t Line::NextHighByte(std::size_t from, std::size_t limit) const {
+  static_assert(kMaskBytes == internal::kBlockBytes, "a mask word covers a block");
   if (from >= limit) return limit;
-  constexpr std::size_t kBlock = internal::kBlockBytes;
+  constexpr std::size_t kBlock = kMaskBytes;
   // Positions in the text whose masks the line's are.
   const std::size_t at = first_ + from;
   const std::size_t end = first_ + limit;

@@ -198,5 +198,37 @@ TEST(LineReaderTest, EveryLineGivesItsHighBytesThroughEveryBuffer) {
   }
 }
 
+// Lines of every length up to three mask words, starting at every offset of a word,
+// between lines of high bytes alone: a line has a high byte only when one of its own
+// bytes is, its first or its last.
+TEST(LineReaderTest, AHighByteCountsOnlyInItsOwnLine) {
+  std::string contents;
+  std::vector<bool> expected;
+  auto add = [&](const std::string& line, bool high) {
+    contents += line + '\n';
+    expected.push_back(high);
+  };
+  for (std::size_t offset = 0; offset < 64; ++offset) {
+    for (std::size_t length : {1, 2, 62, 63, 64, 65, 127, 128, 129, 191, 192, 193}) {
+      add(std::string(offset, '\xe4'), offset > 0);
+      const std::string plain(length, 'a');
+      add(plain, false);
+      add('\xfc' + plain.substr(1), true);
+      add(std::string(offset, '\x80'), offset > 0);
+      add(plain.substr(1) + '\xdf', true);
+    }
+  }
+  for (std::size_t size : {64, 1024, 1 << 20}) {
+    std::size_t index = 0;
+    ForEachLine(contents, size, kWhole, false, [&](const Line& line) {
+      ASSERT_LT(index, expected.size());
+      ASSERT_EQ(expected[index], line.HasHighByte())
+          << "line " << index << " in buffers of " << size;
+      ++index;
+    });
+    EXPECT_EQ(expected.size(), index);
+  }
+}
+
 }  // namespace
 }  // namespace textio

@@ -24,8 +24,19 @@ class Line {
   std::size_t size() const { return text_.size(); }
   // The line's bytes, which keep their slack.
   SlackText text() const { return text_; }
-  // Whether the line holds a byte above 0x7F.
-  bool HasHighByte() const { return NextHighByte(0, size()) < size(); }
+  // Whether the line holds a byte above 0x7F. A line within two mask words, as
+  // most are, is looked at in both at once, with no decision on what they hold.
+  bool HasHighByte() const {
+    if (size() == 0) return false;
+    const std::size_t last = first_ + size() - 1;
+    const std::size_t firstWord = first_ / kMaskBytes;
+    const std::size_t lastWord = last / kMaskBytes;
+    if (lastWord - firstWord > 1) return NextHighByte(0, size()) < size();
+    const std::uint64_t head = highBytes_[firstWord] & (~std::uint64_t{0} << (first_ % kMaskBytes));
+    const std::uint64_t tailBits = ~std::uint64_t{0} >> (kMaskBytes - 1 - last % kMaskBytes);
+    const std::uint64_t tail = highBytes_[lastWord] & tailBits;
+    return (firstWord == lastWord ? head & tailBits : head | tail) != 0;
+  }
 
   // Goes through the line's bytes before position `limit` in order: calls `run`
   // with each run of bytes up to 0x7F between the bytes above it, as a text that
@@ -49,6 +60,8 @@ class Line {
 
   friend class LineReader;
   static constexpr std::uint64_t kNoMarks[1] = {};
+  // The bytes that a mask word covers.
+  static constexpr std::size_t kMaskBytes = 64;
 
   // Byte i of `text` is byte `first + i` of a text whose high-byte masks are
   // `highBytes`.
