@@ -22,9 +22,9 @@ namespace textio {
 // Reads the lines of a stream through a buffer that its owner lends it, one
 // platform read per refill of the whole buffer; before each, the due blocks of
 // the gathered output are handed over. A read of many blocks that fails is made
-// again block by block, so that the failure falls in the block where it lies. A line that lies in
-// the buffer is handed out as a view of it; only a line that crosses a refill is copied, and of it
-// no more than the reader keeps.
+// again block by block, so that the failure falls in the block where it lies. A
+// line that lies in the buffer is handed out as a view of it; only a line that
+// crosses a refill is copied, and of it no more than the reader keeps.
 //
 // The rules of every line read: a line ends at its line feed, and a last line
 // without one reads as if it had it; its data ends at its first carriage return.
