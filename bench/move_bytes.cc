@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -116,7 +117,9 @@ int main(int argc, char** argv) {
   if (exists && platform.Truncate(output, 0) != 0) return 1;
 
   std::vector<char> buffer(chunk, 'x');
-  LineCopy lineCopy(platform, output, chunk);
+  // Its buffer only where lines are copied, so that the bytes alone take no more.
+  std::optional<LineCopy> lineCopy;
+  if (lines) lineCopy.emplace(platform, output, chunk);
   const double outputPerByte = inputSize != 0 ? double(outputLeft) / double(inputSize) : 0;
   const double recordsPerByte = inputSize != 0 ? double(recordsLeft) / double(inputSize) : 0;
   constexpr std::string_view kRecord = "Please control Line\n";
@@ -142,14 +145,14 @@ int main(int argc, char** argv) {
       }
     }
     if (lines) {
-      if (!lineCopy.Add(buffer.data(), read.count)) return 1;
+      if (!lineCopy->Add(buffer.data(), read.count)) return 1;
     } else {
       outputOwed += double(read.count) * outputPerByte;
       writeOutput(chunk);
     }
   }
   if (lines) {
-    if (!lineCopy.Finish()) return 1;
+    if (!lineCopy->Finish()) return 1;
   } else {
     outputOwed = double(outputLeft);
     writeOutput(0);
