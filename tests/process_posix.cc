@@ -83,6 +83,8 @@ int OpenTerminal(std::string* name) {
   Check(tcgetattr(slave, &settings) == 0, "tcgetattr");
   settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  // 0x1A is typed as a byte of its own, not as the key that suspends the program.
+  settings.c_cc[VSUSP] = _POSIX_VDISABLE;
   Check(tcsetattr(slave, TCSANOW, &settings) == 0, "tcsetattr");
   close(slave);
   return terminal;

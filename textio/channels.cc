@@ -43,9 +43,9 @@ BlankNamePromptText BlankNamePrompt(bool lineOpen, std::int16_t channel) {
 
 }  // namespace
 
-ChannelTable::ChannelTable(Platform& platform, std::size_t fileBufferSize,
+ChannelTable::ChannelTable(OrderedPlatform& door, std::size_t fileBufferSize,
                            std::size_t deviceBufferSize)
-    : platform_(platform), fileBufferSize_(fileBufferSize), deviceBufferSize_(deviceBufferSize) {
+    : platform_(door), fileBufferSize_(fileBufferSize), deviceBufferSize_(deviceBufferSize) {
   if (fileBufferSize == 0 ||
       (fileBufferSize > kFileBlockSize && fileBufferSize % kFileBlockSize != 0)) {
     ProgrammingError("a file buffer that is not a whole number of blocks");
@@ -60,7 +60,7 @@ void ChannelTable::StartChannels() {
   auto console = [&](bool terminal) {
     return std::make_unique<DeviceStream>(platform_, kConsoleName,
                                           DeviceStream::Handles{input, output, {}}, terminal, true,
-                                          deviceBufferSize_, *this);
+                                          deviceBufferSize_);
   };
   if (inputIsTerminal && outputIsTerminal) {
     consoleInputStorage_ = console(true);
@@ -93,7 +93,6 @@ ChannelTable::Entry* ChannelTable::FindConnected(std::int16_t channel) {
 }
 
 void ChannelTable::OpenChannel(std::int16_t channel, std::string_view field) {
-  HandOverDueBlocks();
   CloseChannel(channel);
   ReportName prepared(TrimBlanks(field.substr(0, kPreparedNameLength)));
   if (prepared.view().empty()) prepared = NameForBlankField(channel);
@@ -150,7 +149,7 @@ std::unique_ptr<Connection> ChannelTable::ConnectDevice(DeviceName device, std::
   auto stream = [&](Handle handle, OwnedHandle owned) {
     return std::make_unique<DeviceStream>(platform_, name,
                                           DeviceStream::Handles{handle, handle, std::move(owned)},
-                                          false, false, deviceBufferSize_, *this);
+                                          false, false, deviceBufferSize_);
   };
   switch (device) {
     case DeviceName::kConsole:
@@ -208,7 +207,7 @@ std::unique_ptr<Connection> ChannelTable::ConnectFile(std::string_view name,
     // find what the program's reads of single blocks would have left.
     std::size_t bufferSize = file ? fileBufferSize_ : std::min(fileBufferSize_, kFileBlockSize);
     return std::make_unique<FileStream>(platform_, name, std::move(handle), create, file,
-                                        bufferSize, *this);
+                                        bufferSize);
   }
   opening.Fail(OpenFailureCause(error));
 }
@@ -225,15 +224,12 @@ void ChannelTable::CloseChannel(Channel channel) {
   if (channel.isDefault()) return;
   Entry* entry = FindConnected(channel.number());
   if (entry == nullptr) return;
-  // The channel's own blocks go with the rest of its output, in its close.
-  HandOverDueBlocksExcept(entry->connection.get());
   if (entry->connection == nullptr) {
     // A channel on the console: its close ends the console line.
     entry->consoleName = ReportName();
     consoleOutput_->EndLine({OperationKind::kClose, consoleOutput_->name()});
     return;
   }
-  Forget(entry->connection.get());
   entry->connection->Close();
   entry->connection.reset();
 }
@@ -243,16 +239,6 @@ void ChannelTable::CloseAllChannels() {
     if (entry.connected()) CloseChannel(entry.channel);
   }
   if (consoleOutput_ != nullptr) consoleOutput_->EndLine({OperationKind::kClose, "CON"});
-}
-
-void ChannelTable::HandOverDueBlocks() { HandOverDueBlocksExcept(nullptr); }
-
-void ChannelTable::HandOverDueBlocksExcept(const Connection* closing) {
-  for (Entry& entry : entries_) {
-    if (entry.connection != nullptr && entry.connection.get() != closing) {
-      entry.connection->HandOverDueBlocks();
-    }
-  }
 }
 
 }  // namespace textio

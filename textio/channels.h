@@ -13,7 +13,7 @@
 #include "textio/device_names.h"
 #include "textio/device_stream.h"
 #include "textio/failure.h"
-#include "textio/gathered_output.h"
+#include "textio/ordered_platform.h"
 #include "textio/platform.h"
 
 namespace textio {
@@ -25,14 +25,15 @@ inline constexpr std::size_t kPreparedNameLength = kLongestName;
 enum class Direction { kRead, kWrite };
 
 // The numbered channels and the console connections. Channels are opened by name
-// on files and devices; each open channel owns its connection. The table holds
-// the run's gathered output: every open and close first hands its due blocks over.
-class ChannelTable final : public GatheredOutput {
+// on files and devices; each open channel owns its connection. Every platform
+// call of the table and its connections goes through one door.
+class ChannelTable final {
  public:
   // Buffers hold `fileBufferSize` bytes for an ordinary file, at most
   // kFileBlockSize or a whole number of such blocks, and no more than one block for
-  // another file, and `deviceBufferSize` for a device or the console.
-  ChannelTable(Platform& platform, std::size_t fileBufferSize, std::size_t deviceBufferSize);
+  // another file, and `deviceBufferSize` for a device or the console. `door` must
+  // outlive the table.
+  ChannelTable(OrderedPlatform& door, std::size_t fileBufferSize, std::size_t deviceBufferSize);
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
 
@@ -51,8 +52,6 @@ class ChannelTable final : public GatheredOutput {
 
   // Closes every connected channel in table order, then ends the console line.
   void CloseAllChannels();
-
-  void HandOverDueBlocks() override;
 
   // The connection that a transfer in `direction` on `channel` uses. The channel
   // must be the console or connected.
@@ -88,8 +87,6 @@ class ChannelTable final : public GatheredOutput {
   }
   Entry& FindInTable(std::int16_t channel);
   Entry* FindConnected(std::int16_t channel);
-  // Hands over the due blocks of every connection but `closing`.
-  void HandOverDueBlocksExcept(const Connection* closing);
   // The name to open for a field that is blank: the next command-line argument
   // that is not, or else a name asked for on the console.
   ReportName NameForBlankField(std::int16_t channel);
@@ -105,7 +102,7 @@ class ChannelTable final : public GatheredOutput {
   // file that `file` identifies, under whatever name.
   void FailIfFileConnected(const FileIdentity& file, const Operation& opening);
 
-  Platform& platform_;
+  OrderedPlatform& platform_;
   std::size_t fileBufferSize_;
   std::size_t deviceBufferSize_;
   std::unique_ptr<DeviceStream> consoleInputStorage_;

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "textio/failure.h"
-#include "textio/gathered_output.h"
 #include "textio/line.h"
 #include "textio/line_reader.h"
+#include "textio/ordered_platform.h"
 #include "textio/platform.h"
 #include "textio/slack_text.h"
 #include "textio/stream_buffer.h"
@@ -20,10 +20,11 @@ namespace textio {
 // buffer, and is closed once. Every failure it meets is thrown with the operation
 // that met it.
 //
-// Lines are read from the buffer, or one typed line at a time from a terminal.
-// Records go straight into the buffer once the connection sends them there;
-// until then each goes its connection's own way: a device's control character,
-// an existing file's cut before its first record.
+// Lines are read from the buffer, or one typed line at a time from a terminal
+// into memory of their own, so that a typed line can be written back to the
+// terminal as it was read. Records go straight into the buffer once the
+// connection sends them there; until then each goes its connection's own way: a
+// device's control character, an existing file's cut before its first record.
 class Connection {
  public:
   virtual ~Connection() = default;
@@ -56,7 +57,6 @@ class Connection {
   template <typename Text>
   void WriteRecord(Text text, std::size_t blanks = 0) {
     if (direct_) {
-      gathered_.Gathering(this);
       buffer_.AppendRecord(text, blanks);
       return;
     }
@@ -66,17 +66,12 @@ class Connection {
   // Writes the line end that the last record shown still waits for, if any.
   void EndLine(const Operation& operation) {
     if (!lineOpen_) return;
-    gathered_.HandOverDueBlocks();
-    lineOpen_ = false;
-    buffer_.Lead(kLineEnd);
+    CloseLineWith(kLineEnd);
     buffer_.Flush(operation);
   }
 
   // Whether the last record shown still waits for its line end.
   bool lineOpen() const { return lineOpen_; }
-
-  // Hands over the blocks of its output that are due (GatheredOutput).
-  void HandOverDueBlocks() { buffer_.HandOverDueBlocks(); }
 
   // Hands over what is still pending and closes what the connection opened.
   virtual void Close() = 0;
@@ -85,18 +80,17 @@ class Connection {
   virtual const FileIdentity* file() const { return nullptr; }
 
  protected:
-  // Reads come from `read` and writes go to `write` through a buffer of
-  // `bufferSize` bytes, a whole number of blocks of `blockSize`; `gathered` holds
-  // the run's gathered output and must outlive the connection. `typed`: each read
-  // takes one line typed at a terminal. `ctrlZEndsInput`: a line ending in 0x1A is
-  // the end of the input.
-  Connection(Platform& platform, std::string_view name, Handle read, Handle write,
-             std::size_t bufferSize, std::size_t blockSize, GatheredOutput& gathered, bool typed,
-             bool ctrlZEndsInput)
+  // Reads come from `read` and writes go to `write` through `door`, which must
+  // outlive the connection, and a buffer of `bufferSize` bytes, a whole number of
+  // blocks of `blockSize`. `typed`: each read takes one line typed at a terminal,
+  // into memory of the buffer's size apart from it. `ctrlZEndsInput`: a line ending
+  // in 0x1A is the end of the input.
+  Connection(OrderedPlatform& door, std::string_view name, Handle read, Handle write,
+             std::size_t bufferSize, std::size_t blockSize, bool typed, bool ctrlZEndsInput)
       : name_(name),
-        gathered_(gathered),
-        buffer_(platform, write, bufferSize, blockSize, name_.view()),
-        reader_(platform, read, buffer_.memory(), blockSize, gathered, ctrlZEndsInput),
+        buffer_(door, write, bufferSize, blockSize, name_.view()),
+        typedMemory_(typed ? bufferSize : 0),
+        reader_(door, read, typed ? typedMemory_ : buffer_.memory(), blockSize, ctrlZEndsInput),
         typed_(typed) {}
 
   // From now on, records go straight into the buffer.
@@ -106,13 +100,12 @@ class Connection {
   // Makes `bytes` go ahead of the next hand-over in place of the line end that the
   // last record shown waits for.
   void CloseLineWith(std::string_view bytes) {
-    lineOpen_ = false;
     buffer_.Lead(bytes);
+    lineOpen_ = false;
   }
 
   StreamBuffer& buffer() { return buffer_; }
   LineReader& reader() { return reader_; }
-  GatheredOutput& gathered() { return gathered_; }
 
  private:
   Operation Reading() const { return {OperationKind::kRead, name()}; }
@@ -121,8 +114,8 @@ class Connection {
   virtual void WriteOwnRecord(std::string_view text, std::size_t blanks) = 0;
 
   ReportName name_;
-  GatheredOutput& gathered_;
   StreamBuffer buffer_;
+  SlackBuffer typedMemory_;  // what a typed line is read into; empty unless typed
   LineReader reader_;
   bool typed_;
   bool direct_ = false;

@@ -7,11 +7,10 @@
 
 namespace textio {
 
-DeviceStream::DeviceStream(Platform& platform, std::string_view name, Handles handles,
-                           bool terminal, bool ctrlZEndsInput, std::size_t bufferSize,
-                           GatheredOutput& gathered)
-    : Connection(platform, name, handles.read, handles.write, bufferSize, bufferSize, gathered,
-                 terminal, ctrlZEndsInput),
+DeviceStream::DeviceStream(OrderedPlatform& platform, std::string_view name, Handles handles,
+                           bool terminal, bool ctrlZEndsInput, std::size_t bufferSize)
+    : Connection(platform, name, handles.read, handles.write, bufferSize, bufferSize, terminal,
+                 ctrlZEndsInput),
       owned_(std::move(handles.owned)) {}
 
 namespace {
@@ -23,7 +22,6 @@ static_assert(kNewPage.size() <= StreamBuffer::kLeadRoom, "the longest control b
 }  // namespace
 
 void DeviceStream::WriteOwnRecord(std::string_view text, std::size_t blanks) {
-  gathered().HandOverDueBlocks();
   const Operation writing{OperationKind::kWrite, name()};
   // The record's first byte is its control character; an empty record has a blank.
   char control = kBlank;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "textio/connection.h"
+#include "textio/ordered_platform.h"
 #include "textio/owned_handle.h"
 #include "textio/platform.h"
 
@@ -16,9 +17,10 @@ namespace textio {
 // written: it says what goes before the text (a blank: the line end that the last
 // record still waits for; '0': one more line end; '1': a new page; '+': only a
 // carriage return). The record's own line end waits for the next record, the next
-// read or the close. From a terminal, each read takes one typed line. Reads and
-// writes share the buffer: a write forgets what was read ahead. Its transfers are
-// blocks of the whole buffer, so it gathers nothing.
+// read or the close. From a terminal, each read takes one typed line, into memory
+// of its own; other reads and the writes share the buffer, and a write forgets
+// what was read ahead. Its transfers are blocks of the whole buffer, so nothing of
+// it is ever due.
 class DeviceStream : public Connection {
  public:
   struct Handles {
@@ -29,8 +31,8 @@ class DeviceStream : public Connection {
 
   // `terminal`: reads take one typed line each. `ctrlZEndsInput`: a line ending in
   // 0x1A is the end of the input.
-  DeviceStream(Platform& platform, std::string_view name, Handles handles, bool terminal,
-               bool ctrlZEndsInput, std::size_t bufferSize, GatheredOutput& gathered);
+  DeviceStream(OrderedPlatform& platform, std::string_view name, Handles handles, bool terminal,
+               bool ctrlZEndsInput, std::size_t bufferSize);
 
   void Close() override;
 

@@ -9,11 +9,10 @@
 
 namespace textio {
 
-FileStream::FileStream(Platform& platform, std::string_view name, OwnedHandle handle, bool created,
-                       std::optional<FileIdentity> file, std::size_t bufferSize,
-                       GatheredOutput& gathered)
+FileStream::FileStream(OrderedPlatform& platform, std::string_view name, OwnedHandle handle,
+                       bool created, std::optional<FileIdentity> file, std::size_t bufferSize)
     : Connection(platform, name, handle.get(), handle.get(), bufferSize,
-                 std::min(bufferSize, kFileBlockSize), gathered, false, false),
+                 std::min(bufferSize, kFileBlockSize), false, false),
       platform_(platform),
       handle_(std::move(handle)),
       file_(file) {
@@ -22,14 +21,12 @@ FileStream::FileStream(Platform& platform, std::string_view name, OwnedHandle ha
 }
 
 void FileStream::WriteOwnRecord(std::string_view text, std::size_t blanks) {
-  gathered().HandOverDueBlocks();
   std::int64_t position = reader().consumed();
   reader().Discard();
   if (CutAt(platform_, handle_.get(), position) != 0) {
     Operation{OperationKind::kWrite, name()}.Fail(FailureCause::kWriteRefused);
   }
   SendRecordsToBuffer();
-  gathered().Gathering(this);
   buffer().AppendRecord(text, blanks);
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "textio/connection.h"
+#include "textio/ordered_platform.h"
 #include "textio/owned_handle.h"
 #include "textio/platform.h"
 
@@ -21,8 +22,8 @@ class FileStream : public Connection {
  public:
   // The stream of the file open on `handle`, created empty by the open when
   // `created` is set; `file` is its identity when it is an ordinary file.
-  FileStream(Platform& platform, std::string_view name, OwnedHandle handle, bool created,
-             std::optional<FileIdentity> file, std::size_t bufferSize, GatheredOutput& gathered);
+  FileStream(OrderedPlatform& platform, std::string_view name, OwnedHandle handle, bool created,
+             std::optional<FileIdentity> file, std::size_t bufferSize);
 
   void Close() override;
   const FileIdentity* file() const override { return file_ ? &*file_ : nullptr; }

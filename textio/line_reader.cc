@@ -48,12 +48,11 @@ class LineTail {
 }  // namespace
 
 LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer,
-                       std::size_t blockSize, GatheredOutput& gathered, bool ctrlZEndsInput)
+                       std::size_t blockSize, bool ctrlZEndsInput)
     : platform_(platform),
       handle_(handle),
       buffer_(buffer),
       blockSize_(blockSize),
-      gathered_(gathered),
       ctrlZEndsInput_(ctrlZEndsInput),
       masks_(new std::uint64_t[2 * internal::BlockCount(buffer.size())]),
       highByteMasks_(masks_.get() + internal::BlockCount(buffer.size())) {}
@@ -169,7 +168,6 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::siz
 }
 
 bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& operation) {
-  gathered_.HandOverDueBlocks();
   Discard();
   Transfer transfer = ReadSome(platform_, handle_, buffer_.data(), buffer_.size());
   if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused);
@@ -199,7 +197,6 @@ bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& op
 }
 
 bool LineReader::Refill(const Operation& operation) {
-  gathered_.HandOverDueBlocks();
   // After a read of many blocks that failed, the reads end where blocks of the
   // stream end, from its start.
   const std::size_t restOfBlock =

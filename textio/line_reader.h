@@ -9,7 +9,6 @@
 
 #include "textio/failure.h"
 #include "textio/fixed_text.h"
-#include "textio/gathered_output.h"
 #include "textio/internal/byte_classes.h"
 #include "textio/internal/padding_runs.h"
 #include "textio/line.h"
@@ -20,8 +19,7 @@
 namespace textio {
 
 // Reads the lines of a stream through a buffer that its owner lends it, one
-// platform read per refill of the whole buffer; before each, the due blocks of
-// the gathered output are handed over. A read of many blocks that fails is made
+// platform read per refill of the whole buffer. A read of many blocks that fails is made
 // again block by block, so that the failure falls in the block where it lies. A
 // line that lies in the buffer is handed out as a view of it; only a line that
 // crosses a refill is copied, and of it no more than the reader keeps.
@@ -38,9 +36,9 @@ namespace textio {
 class LineReader {
  public:
   // Reads `handle` through `buffer`, a whole number of blocks of `blockSize`
-  // bytes, which must outlive the reader, as must `gathered`.
+  // bytes, which must outlive the reader.
   LineReader(Platform& platform, Handle handle, SlackBuffer& buffer, std::size_t blockSize,
-             GatheredOutput& gathered, bool ctrlZEndsInput);
+             bool ctrlZEndsInput);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -115,7 +113,6 @@ class LineReader {
   Handle handle_;
   SlackBuffer& buffer_;
   std::size_t blockSize_;
-  GatheredOutput& gathered_;
   bool ctrlZEndsInput_;
   std::size_t readPosition_ = 0;  // the next unread byte of the buffer
   std::size_t validCount_ = 0;    // the bytes the buffer holds

@@ -26,8 +26,7 @@ void ForEachLine(const std::string& contents, std::size_t size, std::size_t keep
   Handle handle = kNoHandle;
   ASSERT_EQ(0, platform.Open("in.tex", Access::kReadOnly, false, &handle));
   SlackBuffer buffer(size);
-  NoGatheredOutput gathered;
-  LineReader reader(platform, handle, buffer, size, gathered, ctrlZEndsInput);
+  LineReader reader(platform, handle, buffer, size, ctrlZEndsInput);
   const Operation reading{OperationKind::kRead, "in.tex"};
   for (Line line; reader.NextLine(&line, keep, [&] { return reading; });) {
     visit(line);

@@ -7,9 +7,10 @@
 
 namespace textio {
 
-StreamBuffer::StreamBuffer(Platform& platform, Handle output, std::size_t size,
+StreamBuffer::StreamBuffer(OrderedPlatform& door, Handle output, std::size_t size,
                            std::size_t blockSize, std::string_view name)
-    : platform_(platform),
+    : door_(door),
+      platform_(door.behind()),
       output_(output),
       memory_(size, kLeadRoom),
       blockSize_(blockSize),
@@ -20,6 +21,10 @@ StreamBuffer::StreamBuffer(Platform& platform, Handle output, std::size_t size,
 }
 
 void StreamBuffer::LeadPastItsRoom() { ProgrammingError("a lead longer than its room"); }
+
+void StreamBuffer::AppendedItsOwnBytes() {
+  ProgrammingError("bytes of a buffer appended to that buffer");
+}
 
 void StreamBuffer::AppendAcrossHandOvers(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -32,6 +37,7 @@ void StreamBuffer::AppendAcrossHandOvers(std::string_view bytes) {
 }
 
 void StreamBuffer::AppendBlanks(std::size_t count) {
+  door_.Gathering(*this);
   while (count > 0) {
     std::size_t run = std::min(count, internal::kShortCopyLength);
     Append(std::string_view(kBlankRun.data(), run));
@@ -46,6 +52,7 @@ void StreamBuffer::AppendRecordAcrossHandOvers(std::string_view text, std::size_
 }
 
 void StreamBuffer::Flush(const Operation& operation) {
+  door_.Gathering(*this);
   std::size_t lastPart = pendingCount_ == 0 ? 0 : (pendingCount_ - 1) % blockSize_ + 1;
   HandOver(pendingCount_, lastPart, operation);
 }

@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "textio/failure.h"
 #include "textio/fixed_text.h"
 #include "textio/internal/copy_bytes.h"
+#include "textio/ordered_platform.h"
 #include "textio/platform.h"
 #include "textio/slack_text.h"
 #include "textio/transfer.h"
@@ -24,34 +26,41 @@ inline constexpr auto kBlankRun = [] {
 }();
 
 // The one buffer of a connection. Written bytes gather in it and go to the
-// platform in one transfer of the whole buffer once it is full and more bytes
-// follow, at a flush, and, of a buffer that gathers many blocks, where the blocks
-// that are due go ahead of another platform call; a LineReader borrows it for
-// reading, and its owner makes the reader forget what it read before writing. A
-// few lead bytes can go ahead of the next transfer, in the same write.
+// platform behind the door in one transfer of the whole buffer once it is full
+// and more bytes follow, at a flush, and, of a buffer that gathers many blocks,
+// where the door hands its due blocks over ahead of another platform call. Every
+// byte that goes into the buffer first makes it the door's gathering output. A
+// LineReader may borrow it for reading, and its owner makes the reader forget what
+// it read before writing; bytes that lie in the buffer are never appended to it.
+// A few lead bytes can go ahead of the next transfer, in the same write.
 //
 // The bytes are counted in blocks from the first one written: a failed hand-over
 // is reported as a write, or as the flush's own operation when it falls in the
 // last part that the flush hands over, as it would be if each block were handed
 // over alone as soon as it is full and another byte follows.
-class StreamBuffer {
+class StreamBuffer final : public GatheringOutput {
  public:
   // The most lead bytes a transfer takes.
   static constexpr std::size_t kLeadRoom = 6;
 
   // A buffer of `size` bytes, a whole number of blocks of `blockSize` bytes, whose
-  // written bytes go to `output`; a failed hand-over while bytes are appended is
-  // reported as a write of `name`, which must outlive the buffer.
-  StreamBuffer(Platform& platform, Handle output, std::size_t size, std::size_t blockSize,
+  // written bytes go to `output` behind `door`, which must outlive the buffer; a
+  // failed hand-over while bytes are appended is reported as a write of `name`,
+  // which must outlive the buffer too.
+  StreamBuffer(OrderedPlatform& door, Handle output, std::size_t size, std::size_t blockSize,
                std::string_view name);
   StreamBuffer(const StreamBuffer&) = delete;
   StreamBuffer& operator=(const StreamBuffer&) = delete;
+  ~StreamBuffer() { door_.Leaving(*this); }
 
   // The memory, for a reader to borrow.
   SlackBuffer& memory() { return memory_; }
 
-  // Appends `bytes`.
+  // Appends `bytes`, which must not lie in the buffer: a view of its own memory
+  // is a programming error, as its bytes would be written over while they are
+  // copied.
   void Append(std::string_view bytes) {
+    Taking(bytes);
     if (bytes.size() <= memory_.size() - pendingCount_) {
       internal::CopyBytes(memory_.data() + pendingCount_, bytes.data(), bytes.size());
       pendingCount_ += bytes.size();
@@ -64,9 +73,11 @@ class StreamBuffer {
   void AppendBlanks(std::size_t count);
 
   // Appends one record: `text`, then `blanks` blanks, then a carriage return and a
-  // line feed. A text that keeps its slack is moved with the short copy.
+  // line feed. A text that keeps its slack is moved with the short copy. The text
+  // must not lie in the buffer, as for Append.
   template <typename Text>
   void AppendRecord(Text text, std::size_t blanks) {
+    Taking(ViewOf(text));
     std::size_t total = text.size() + blanks + kLineEnd.size();
     if (total > memory_.size() - pendingCount_) {
       AppendRecordAcrossHandOvers(ViewOf(text), blanks);
@@ -89,6 +100,7 @@ class StreamBuffer {
   // lead goes into the memory's lead room, which a resize of the memory keeps.
   void Lead(std::string_view bytes) {
     if (bytes.size() > memory_.leadRoom()) LeadPastItsRoom();
+    door_.Gathering(*this);
     leadCount_ = bytes.size();
     std::memcpy(memory_.data() - leadCount_, bytes.data(), leadCount_);
   }
@@ -103,12 +115,21 @@ class StreamBuffer {
   // Hands over the due blocks: the whole blocks that another byte follows. What
   // is left, at most one block, stays for later. Nothing is due in a buffer of one
   // block.
-  void HandOverDueBlocks() {
+  void HandOverDueBlocks() override {
     if (pendingCount_ > blockSize_) HandOverDueBlocksNow();
   }
 
  private:
   [[noreturn]] static void LeadPastItsRoom();
+  [[noreturn]] static void AppendedItsOwnBytes();
+  // Before `bytes` go into the buffer: it becomes the door's gathering output, and
+  // bytes that lie in its own memory are refused.
+  void Taking(std::string_view bytes) {
+    door_.Gathering(*this);
+    const auto offset = reinterpret_cast<std::uintptr_t>(bytes.data()) -
+                        reinterpret_cast<std::uintptr_t>(memory_.data());
+    if (offset < memory_.size()) AppendedItsOwnBytes();
+  }
   static void Copy(char* out, SlackText text) {
     internal::CopyWithSlack(out, text.data(), text.size());
   }
@@ -130,7 +151,8 @@ class StreamBuffer {
   // the last `lastPart` is reported as `last` and one before them as a write.
   void HandOver(std::size_t count, std::size_t lastPart, const Operation& last);
 
-  Platform& platform_;
+  OrderedPlatform& door_;
+  Platform& platform_;  // behind the door
   Handle output_;
   SlackBuffer memory_;  // with the room for the lead before it
   std::size_t blockSize_;

@@ -26,7 +26,8 @@ const Operation writing{OperationKind::kWrite, "out.txc"};
 
 TEST(StreamBufferTest, BytesGoOutInTransfersOfTheWholeBuffer) {
   FakePlatform platform;
-  StreamBuffer buffer(platform, Output(platform), 1024, 1024, "out.txc");
+  OrderedPlatform door(platform);
+  StreamBuffer buffer(door, Output(platform), 1024, 1024, "out.txc");
   std::string record(98, 'w');
   for (int i = 0; i < 25; ++i) buffer.AppendRecord(std::string_view(record), 0);
   buffer.Flush(writing);
@@ -49,7 +50,8 @@ TEST(StreamBufferTest, RecordsAndTheirBlanksCrossTheEdgesOfASmallBuffer) {
   for (std::size_t size : {1, 4, 64, 1024}) {
     for (bool slack : {false, true}) {
       FakePlatform platform;
-      StreamBuffer buffer(platform, Output(platform), size, size, "out.txc");
+      OrderedPlatform door(platform);
+      StreamBuffer buffer(door, Output(platform), size, size, "out.txc");
       TextBuilder text;
       for (const Case& c : cases) {
         if (slack) {
@@ -69,7 +71,8 @@ TEST(StreamBufferTest, RecordsAndTheirBlanksCrossTheEdgesOfASmallBuffer) {
 
 TEST(StreamBufferTest, TheLeadGoesAheadOfTheNextHandOverInTheSameWrite) {
   FakePlatform platform;
-  StreamBuffer buffer(platform, Output(platform), 132, 132, "out.txc");
+  OrderedPlatform door(platform);
+  StreamBuffer buffer(door, Output(platform), 132, 132, "out.txc");
   buffer.Lead("\r\n");
   buffer.Append("text");
   buffer.Flush(writing);
@@ -81,7 +84,8 @@ TEST(StreamBufferTest, TheLeadGoesAheadOfTheNextHandOverInTheSameWrite) {
 
 TEST(StreamBufferTest, TheLeadKeepsItsRoomThroughAResizeOfTheMemory) {
   FakePlatform platform;
-  StreamBuffer buffer(platform, Output(platform), 132, 132, "out.txc");
+  OrderedPlatform door(platform);
+  StreamBuffer buffer(door, Output(platform), 132, 132, "out.txc");
   buffer.memory().Resize(264, 0);
   buffer.Lead("\r\n");
   buffer.Append("text");
@@ -92,14 +96,16 @@ TEST(StreamBufferTest, TheLeadKeepsItsRoomThroughAResizeOfTheMemory) {
 
 TEST(StreamBufferDeathTest, ALeadLongerThanItsRoomAborts) {
   FakePlatform platform;
-  StreamBuffer buffer(platform, Output(platform), 132, 132, "out.txc");
+  OrderedPlatform door(platform);
+  StreamBuffer buffer(door, Output(platform), 132, 132, "out.txc");
   EXPECT_DEATH(buffer.Lead(std::string(StreamBuffer::kLeadRoom + 1, '\r')),
                "programming error: a lead longer than its room");
 }
 
 TEST(StreamBufferTest, AFailedHandOverIsNotRepeated) {
   FakePlatform platform;
-  StreamBuffer buffer(platform, Output(platform), 16, 16, "out.txc");
+  OrderedPlatform door(platform);
+  StreamBuffer buffer(door, Output(platform), 16, 16, "out.txc");
   platform.FailNth(CallKind::kWrite, "out.txc", 1, ENOSPC);
   buffer.Append("lost");
   EXPECT_THROW(buffer.Flush(writing), Failure);

@@ -7,6 +7,7 @@
 #include "textio/channels.h"
 #include "textio/connection.h"
 #include "textio/failure.h"
+#include "textio/ordered_platform.h"
 #include "textio/platform.h"
 #include "textio/programming_error.h"
 #include "textio/transfer.h"
@@ -17,19 +18,36 @@ namespace {
 // A line read for a run of lines is kept whole, of any length.
 constexpr std::size_t kWholeLine = std::numeric_limits<std::size_t>::max();
 
-// Reports `failure`, or the failure of a hand-over of due blocks that comes first:
-// a writer of single blocks would have met that one before.
-void Report(Platform& platform, ChannelTable& channels, Failure failure) {
+// Reports `failure`, or the failure of a hand-over of due blocks that the door
+// makes first: a writer of single blocks would have met that one before. A failed
+// hand-over drops what was due, so this ends.
+void Report(OrderedPlatform& door, Failure failure) {
   for (;;) {
     try {
-      channels.HandOverDueBlocks();
-      break;
+      // Standard error is the last resort: when it cannot take the report, nothing
+      // can.
+      WriteAll(door, door.StandardError(), FailureReport(failure).view());
+      return;
     } catch (const Failure& earlier) {
       failure = earlier;
     }
   }
-  // Standard error is the last resort: when it cannot take the report, nothing can.
-  WriteAll(platform, platform.StandardError(), FailureReport(failure).view());
+}
+
+// Closes every channel and returns the exit status: `status`, or 1 after a
+// failure while closing.
+int EndProgram(OrderedPlatform& door, ChannelTable& channels, int status) {
+  // A failure while closing is reported and the closing starts again with what is
+  // still connected; the output that failed is not written twice, so this ends.
+  for (;;) {
+    try {
+      channels.CloseAllChannels();
+      return status;
+    } catch (const Failure& failure) {
+      Report(door, failure);
+      status = 1;
+    }
+  }
 }
 
 }  // namespace
@@ -42,36 +60,23 @@ void RecordOutput::Write(SlackText text, std::size_t blanks) {
 }
 
 int TextIo::Run(const std::function<void()>& program) {
-  ChannelTable channels(platform_, fileBufferSize_, deviceBufferSize_);
+  OrderedPlatform door(platform_);
+  ChannelTable channels(door, fileBufferSize_, deviceBufferSize_);
   channels_ = &channels;
   int status = 0;
   try {
     channels.StartChannels();
     program();
   } catch (const Failure& failure) {
-    Report(platform_, channels, failure);
+    Report(door, failure);
     status = 1;
   } catch (const std::bad_alloc&) {
-    Report(platform_, channels, {FailureCause::kOutOfMemory, OperationKind::kNone, {}});
+    Report(door, {FailureCause::kOutOfMemory, OperationKind::kNone, {}});
     status = 1;
   }
-  status = EndProgram(status);
+  status = EndProgram(door, channels, status);
   channels_ = nullptr;
   return status;
-}
-
-int TextIo::EndProgram(int status) {
-  // A failure while closing is reported and the closing starts again with what is
-  // still connected; the output that failed is not written twice, so this ends.
-  for (;;) {
-    try {
-      channels_->CloseAllChannels();
-      return status;
-    } catch (const Failure& failure) {
-      Report(platform_, *channels_, failure);
-      status = 1;
-    }
-  }
 }
 
 void TextIo::Open(std::int16_t channel, std::string_view name) {

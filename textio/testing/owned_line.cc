@@ -29,8 +29,7 @@ Handle OpenedFile(FakePlatform& platform, const std::string& contents) {
 OwnedLine::OwnedLine(std::string_view before, std::string_view line, std::string_view after)
     : contents_(Contents(before, line, after)),
       buffer_(contents_.size()),
-      reader_(platform_, OpenedFile(platform_, contents_), buffer_, buffer_.size(), gathered_,
-              false) {
+      reader_(platform_, OpenedFile(platform_, contents_), buffer_, buffer_.size(), false) {
   // The slack after the buffer holds bytes of every class, which no line may take
   // for its own.
   std::memset(buffer_.data() + buffer_.size(), '\xe4', kCopySlack);

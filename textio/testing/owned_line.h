@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "textio/gathered_output.h"
 #include "textio/line.h"
 #include "textio/line_reader.h"
 #include "textio/slack_text.h"
@@ -31,7 +30,6 @@ class OwnedLine {
   FakePlatform platform_;
   std::string contents_;  // what the fake file holds
   SlackBuffer buffer_;
-  NoGatheredOutput gathered_;
   LineReader reader_;
   Line line_;
 };

@@ -91,8 +91,6 @@ class TextIo {
   RecordOutput Records(Channel channel);
 
  private:
-  int EndProgram(int status);
-
   Platform& platform_;
   std::size_t fileBufferSize_;
   std::size_t deviceBufferSize_;

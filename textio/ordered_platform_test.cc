@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs of the layer in which a file output's first block fails, with file buffers of
 // one block and of many: what follows the failure is the same.
-#include "textio/gathered_output.h"
+#include "textio/ordered_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ Seen RunRow(const Row& row, std::size_t bufferSize) {
   return seen;
 }
 
-TEST(GatheredOutputTest, WhatFollowsAFailedBlockIsWhatSingleBlocksShow) {
+TEST(OrderedPlatformTest, WhatFollowsAFailedBlockIsWhatSingleBlocksShow) {
   auto nothing = [](TextIo&) {};
   auto openB = [](TextIo& io) { io.Open(9, "b.txc"); };
   const Row rows[] = {
