@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -221,6 +222,30 @@ TEST(ConversionDialogueTest, ALastLineWithoutItsLineFeedReadsAsWithIt) {
     if (c.status == 1) {
       EXPECT_EQ(tests::Report("F6501: READ(CON)\r\n- end of file encountered"), platform.errors)
           << c.input;
+    }
+  }
+}
+
+TEST(ConversionDialogueTest,
+     TypedLinesShowAtTheTerminalAsTheDeviceRulesGiveThemThroughEveryBuffer) {
+  // The lines typed after CON are read into the console's buffer and written back
+  // through it: each shows as typed, but for its control character.
+  std::deque<std::string> typed;
+  const std::string lines = tests::TypedForTheConsole();
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find('\n', at) + 1;
+    typed.push_back(lines.substr(at, end - at));
+    at = end;
+  }
+  // The longest typed line, with its line end, fits in the smallest buffer.
+  for (std::size_t deviceBufferSize : {84, 85, 100, 131, 132}) {
+    for (std::size_t fileBufferSize : {textio::kFileBlockSize, textio::kFileBufferSize}) {
+      FakePlatform platform;
+      platform.inputIsTerminal = platform.outputIsTerminal = true;
+      platform.typedLines = typed;
+      EXPECT_EQ(0, RunDialogue(platform, deviceBufferSize, fileBufferSize)) << platform.errors;
+      EXPECT_EQ(Opening() + tests::ShownForTheConsole(), platform.output)
+          << "buffers of " << deviceBufferSize << " and " << fileBufferSize;
     }
   }
 }

@@ -62,6 +62,25 @@ inline std::string Pass(const std::string& outputName) {
   return std::string("\r\n") + kNamePrompt + "\r\n" + OutputIs(outputName) + "\r\n" + kOnceMore;
 }
 
+// Lines typed after the name CON, which reads them from the terminal and shows them
+// there: lines written as read, with each control character, an empty one, a
+// converted line and one that is split; 0x1A ends them, and the answer ends the run.
+inline std::string TypedForTheConsole() {
+  return "CON\n0zero\n1one\n+plus\n blank\nother\n\n0\xe4x\n+" + std::string(40, 'a') + " " +
+         std::string(40, 'b') + "\n\x1a\nn\n";
+}
+
+// What the terminal shows after the opening for TypedForTheConsole. Each read ends
+// the line of the record before it; a record's first byte is its control
+// character: '0' adds a line end, '1' a new page, '+' only a carriage return, and
+// any other byte is dropped.
+inline std::string ShownForTheConsole() {
+  return std::string("\r\n") + kNamePrompt + "\r\n" + OutputIs("CON.txc") + "\r\n" +
+         "\r\nzero\r\n" + "\r\n\f\b \rone\r\n" + "\rplus\r\n" + "blank\r\n" + "ther\r\n" + "\r\n" +
+         "\r\n{\\\"a}x\r\n" + "\r" + std::string(40, 'a') + " \r\n" + std::string(39, 'b') +
+         std::string(19, ' ') + "\r\n" + kOnceMore + "\r\n";
+}
+
 inline std::string Report(const std::string& body) { return "\r\nrun-time error " + body + "\r\n"; }
 
 }  // namespace tests

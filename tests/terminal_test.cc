@@ -84,26 +84,11 @@ TEST(TerminalTest, EndOfInputTypedAtThePrompt) {
 TEST(TerminalTest, TypedLinesWrittenToTheConsoleShowAsTheDeviceRulesGiveThem) {
   ScratchFolder folder;
   folder.Write("kolvane.cfg", kLatin1Configuration);
-  // CON as the name reads the lines to convert from the terminal and writes them
-  // back to it: each record's first byte is its control character, acted on.
-  // Lines written as read, a converted line and a split one; 0x1A ends the input.
-  const std::string split = "+" + std::string(40, 'a') + " " + std::string(40, 'b');
   Outcome outcome =
-      RunProgram({ProgramUnderTest(),
-                  folder.path(),
-                  "CON\n0zero\n1one\n+plus\n blank\nother\n\n0\xe4x\n" + split + "\n\x1a\nn\n",
-                  {},
-                  Console::kTerminal});
+      RunProgram({ProgramUnderTest(), folder.path(), TypedForTheConsole(), {}, Console::kTerminal});
   EXPECT_EQ(0, outcome.status);
   EXPECT_EQ("", outcome.errors);
-  // Each read ends the line of the record before it; '0' adds a line end, '1' a
-  // new page, '+' only a carriage return, and any other byte is dropped.
-  const std::string shown = std::string("\r\n") + kNamePrompt + "\r\n" + OutputIs("CON.txc") +
-                            "\r\n" + "\r\nzero\r\n" + "\r\n\f\b \rone\r\n" + "\rplus\r\n" +
-                            "blank\r\n" + "ther\r\n" + "\r\n" + "\r\n{\\\"a}x\r\n" + "\r" +
-                            std::string(40, 'a') + " \r\n" + std::string(39, 'b') +
-                            std::string(19, ' ') + "\r\n" + kOnceMore + "\r\n";
-  EXPECT_EQ(Opening() + shown, outcome.output);
+  EXPECT_EQ(Opening() + ShownForTheConsole(), outcome.output);
 }
 
 }  // namespace

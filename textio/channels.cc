@@ -93,6 +93,9 @@ ChannelTable::Entry* ChannelTable::FindConnected(std::int16_t channel) {
 }
 
 void ChannelTable::OpenChannel(std::int16_t channel, std::string_view field) {
+  if (channel == kConsoleInputChannel || channel == kConsoleOutputChannel) {
+    ProgrammingError("an open of a console channel");
+  }
   CloseChannel(channel);
   ReportName prepared(TrimBlanks(field.substr(0, kPreparedNameLength)));
   if (prepared.view().empty()) prepared = NameForBlankField(channel);
@@ -113,6 +116,7 @@ void ChannelTable::OpenChannel(std::int16_t channel, std::string_view field) {
     free->connection = device ? ConnectDevice(*device, name, opening) : ConnectFile(name, opening);
     if (device == DeviceName::kConsole) free->consoleName = ReportName(name);
     free->channel = channel;
+    ++free->openings;
   } catch (const std::bad_alloc&) {
     opening.Fail(FailureCause::kOutOfMemory);
   }
@@ -224,6 +228,7 @@ void ChannelTable::CloseChannel(Channel channel) {
   if (channel.isDefault()) return;
   Entry* entry = FindConnected(channel.number());
   if (entry == nullptr) return;
+  ++entry->openings;
   if (entry->connection == nullptr) {
     // A channel on the console: its close ends the console line.
     entry->consoleName = ReportName();

@@ -43,7 +43,9 @@ class ChannelTable final {
 
   // Connects `channel` to the file or device that `field` names: its first 81
   // characters without leading and trailing blanks. A missing file is created
-  // empty; an existing one is left untouched. Throws the failure on refusal.
+  // empty; an existing one is left untouched. Throws the failure on refusal. The
+  // console channels 5 and 6, which no transfer takes to a channel of the table,
+  // are a programming error.
   void OpenChannel(std::int16_t channel, std::string_view field);
 
   // Hands the channel's pending output to the platform, closes what it opened and
@@ -64,11 +66,23 @@ class ChannelTable final {
     return direction == Direction::kRead ? *consoleInput_ : *consoleOutput_;
   }
 
+  // The count of the openings and closes of what `channel` reaches, which changes
+  // at each of them; the console's never changes. The channel must be the console
+  // or connected, and the count lives as long as the table.
+  const std::uint64_t& Openings(Channel channel) {
+    if (!channel.isDefault() && channel.number() != kConsoleInputChannel &&
+        channel.number() != kConsoleOutputChannel) {
+      return Find(channel.number()).openings;
+    }
+    return kConsoleOpenings;
+  }
+
  private:
   // A channel: connected to a file or device of its own, or opened on CON or USER,
   // when its transfers use the console connections and only its name is its own.
   struct Entry {
     std::int16_t channel = 0;
+    std::uint64_t openings = 0;  // the opens and closes of the entry so far
     std::unique_ptr<Connection> connection;
     ReportName consoleName;  // empty unless the channel is on the console
 
@@ -77,6 +91,8 @@ class ChannelTable final {
       return connection != nullptr ? connection->name() : consoleName.view();
     }
   };
+
+  static constexpr std::uint64_t kConsoleOpenings = 0;
 
   Entry& Find(std::int16_t channel) {
     // Transfers come in runs on one or two channels: try the last two found first.

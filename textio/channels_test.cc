@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "textio/testing/fake_platform.h"
 
@@ -362,6 +364,107 @@ TEST(CloseChannelTest, AReopenedChannelStartsAfresh) {
               }
             }));
   EXPECT_EQ((std::vector<std::string>{"one", "one"}), read);
+}
+
+TEST(ChannelLifetimeDeathTest, MisusesAbortAsProgrammingErrors) {
+  struct Row {
+    const char* what;
+    std::function<void(TextIo& io)> misuse;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"records written after the channel's close",
+       [](TextIo& io) {
+         io.Open(8, "out.txc");
+         RecordOutput output = io.Records(8);
+         io.Close(8);
+         output.Write(SlackText());
+       },
+       "records written to a channel closed or opened again since"},
+      {"records written after the channel was opened again",
+       [](TextIo& io) {
+         io.Open(8, "out.txc");
+         RecordOutput output = io.Records(8);
+         io.Open(8, "other.txc");
+         output.Write(SlackText());
+       },
+       "records written to a channel closed or opened again since"},
+      {"records of a channel on the console after its close",
+       [](TextIo& io) {
+         io.Open(8, "CON");
+         RecordOutput output = io.Records(8);
+         io.Close(8);
+         output.Write(SlackText());
+       },
+       "records written to a channel closed or opened again since"},
+      {"lines read after the channel's close",
+       [](TextIo& io) {
+         io.Open(7, "in.tex");
+         LineInput input = io.Lines(7);
+         io.Close(7);
+         Line line;
+         input.Next(&line);
+       },
+       "lines read from a channel closed or opened again since"},
+      {"lines read after another channel took the entry",
+       [](TextIo& io) {
+         io.Open(7, "in.tex");
+         LineInput input = io.Lines(7);
+         io.Close(7);
+         io.Open(3, "in.tex");
+         Line line;
+         input.Next(&line);
+       },
+       "lines read from a channel closed or opened again since"},
+      {"an open of the console input channel", [](TextIo& io) { io.Open(5, "x.tex"); },
+       "an open of a console channel"},
+      {"an open of the console output channel", [](TextIo& io) { io.Open(6, "x.tex"); },
+       "an open of a console channel"},
+      {"a run within the run", [](TextIo& io) { io.Run([] {}); }, "a run within a run"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_DEATH(
+        {
+          FakePlatform platform;
+          platform.files["in.tex"].data = "line\r\n";
+          RunOn(platform, row.misuse);
+        },
+        std::string("programming error: ") + row.message)
+        << row.what;
+  }
+  // Outside its run, every operation of a TextIo aborts.
+  const std::pair<const char*, std::function<void(TextIo & io)>> outside[] = {
+      {"Open", [](TextIo& io) { io.Open(7, "in.tex"); }},
+      {"Close", [](TextIo& io) { io.Close(7); }},
+      {"Write", [](TextIo& io) { io.Write(kDefaultConsole, {" x"}); }},
+      {"ReadField", [](TextIo& io) { io.ReadField(kDefaultConsole, 10); }},
+      {"Lines", [](TextIo& io) { io.Lines(7); }},
+      {"Records", [](TextIo& io) { io.Records(8); }},
+  };
+  for (const auto& [what, call] : outside) {
+    EXPECT_DEATH(
+        {
+          FakePlatform platform;
+          TextIo io(platform);
+          call(io);
+        },
+        "programming error: a channel operation outside a run")
+        << what;
+  }
+  // Channels that stay as they were keep their runs of transfers.
+  FakePlatform platform;
+  platform.files["in.tex"].data = "line\r\n";
+  EXPECT_EQ(0, RunOn(platform, [](TextIo& io) {
+              io.Open(7, "in.tex");
+              LineInput input = io.Lines(7);
+              RecordOutput console = io.Records(kDefaultConsole);
+              io.Open(8, "out.txc");
+              io.Close(8);
+              Line line;
+              EXPECT_TRUE(input.Next(&line));
+              console.Write(line.text());
+            }));
+  EXPECT_EQ("ine\r\n", platform.output);
 }
 
 }  // namespace

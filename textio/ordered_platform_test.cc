@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-// Runs of the layer in which a file output's first block fails, with file buffers of
-// one block and of many: what follows the failure is the same.
 #include "textio/ordered_platform.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +8,93 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "textio/stream_buffer.h"
 #include "textio/testing/fake_platform.h"
 
 namespace textio {
 namespace {
 
 using CallKind = FakePlatform::CallKind;
+
+// Every call that a path through the layer can make on the door, each as such a
+// path would make it, with nothing of its own to hand over what is due.
+const std::pair<const char*, std::function<void(Platform&)>> kEveryCall[] = {
+    {"Exists", [](Platform& p) { p.Exists("x"); }},
+    {"Open",
+     [](Platform& p) {
+       Handle handle = kNoHandle;
+       p.Open("x", Access::kReadWrite, true, &handle);
+     }},
+    {"IdentifyFile",
+     [](Platform& p) {
+       FileIdentity identity;
+       p.IdentifyFile(p.StandardInput(), &identity);
+     }},
+    {"OpenDevice",
+     [](Platform& p) {
+       Handle handle = kNoHandle;
+       p.OpenDevice(Device::kNull, Access::kReadWrite, &handle);
+     }},
+    {"Read",
+     [](Platform& p) {
+       char byte;
+       p.Read(p.StandardInput(), &byte, 1);
+     }},
+    {"Write", [](Platform& p) { p.Write(p.StandardOutput(), "x", 1); }},
+    {"Truncate", [](Platform& p) { p.Truncate(p.StandardOutput(), 0); }},
+    {"Close", [](Platform& p) { p.Close(p.StandardError()); }},
+    {"StandardInput", [](Platform& p) { p.StandardInput(); }},
+    {"StandardOutput", [](Platform& p) { p.StandardOutput(); }},
+    {"StandardError", [](Platform& p) { p.StandardError(); }},
+    {"IsTerminal", [](Platform& p) { p.IsTerminal(0); }},
+    {"Arguments", [](Platform& p) { p.Arguments(); }},
+};
+
+TEST(OrderedPlatformTest, EveryCallHandsTheDueBlocksOverFirst) {
+  for (const auto& [what, call] : kEveryCall) {
+    FakePlatform platform;
+    OrderedPlatform door(platform);
+    Handle output = kNoHandle;
+    ASSERT_EQ(0, platform.Open("out.txc", Access::kReadWrite, true, &output));
+    StreamBuffer buffer(door, output, 4 * kFileBlockSize, kFileBlockSize, "out.txc");
+    // Two whole blocks and a byte after them: the two blocks are due.
+    buffer.Append(std::string(2 * kFileBlockSize + 1, 'b'));
+    ASSERT_EQ("", platform.files["out.txc"].data) << what;
+    const std::size_t callsBefore = platform.calls.size();
+    call(door);
+    EXPECT_EQ(std::string(2 * kFileBlockSize, 'b'), platform.files["out.txc"].data) << what;
+    // The hand-over is the first call the door makes behind it.
+    ASSERT_LT(callsBefore, platform.calls.size()) << what;
+    EXPECT_EQ(CallKind::kWrite, platform.calls[callsBefore].kind) << what;
+    EXPECT_EQ("out.txc", platform.calls[callsBefore].name) << what;
+  }
+}
+
+TEST(OrderedPlatformTest, OnlyTheOutputThatTookTheLastBytesHoldsDueBlocks) {
+  FakePlatform platform;
+  OrderedPlatform door(platform);
+  Handle a = kNoHandle;
+  Handle b = kNoHandle;
+  ASSERT_EQ(0, platform.Open("a.txc", Access::kReadWrite, true, &a));
+  ASSERT_EQ(0, platform.Open("b.txc", Access::kReadWrite, true, &b));
+  StreamBuffer first(door, a, 4 * kFileBlockSize, kFileBlockSize, "a.txc");
+  StreamBuffer second(door, b, 4 * kFileBlockSize, kFileBlockSize, "b.txc");
+  first.Append(std::string(kFileBlockSize + 1, 'a'));
+  // Bytes of the other output: the due block of the first goes before them, as a
+  // writer of single blocks wrote it when its next byte came.
+  second.Append(std::string(kFileBlockSize + 1, 'b'));
+  EXPECT_EQ(std::string(kFileBlockSize, 'a'), platform.files["a.txc"].data);
+  EXPECT_EQ("", platform.files["b.txc"].data);
+  door.StandardInput();
+  EXPECT_EQ(std::string(kFileBlockSize, 'b'), platform.files["b.txc"].data);
+  EXPECT_EQ((std::vector<std::size_t>{kFileBlockSize}), platform.WriteSizes("a.txc"));
+}
+
+// Runs of the layer in which a file output's first block fails, with file buffers
+// of one block and of many: what follows the failure is the same.
 
 // File buffers of many blocks, to be compared with one of a single block.
 constexpr std::size_t kManyBlocks[] = {4 * kFileBlockSize, kFileBufferSize};

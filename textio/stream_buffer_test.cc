@@ -102,6 +102,26 @@ TEST(StreamBufferDeathTest, ALeadLongerThanItsRoomAborts) {
                "programming error: a lead longer than its room");
 }
 
+TEST(StreamBufferDeathTest, BytesOfItsOwnMemoryAppendedToItAbort) {
+  // A line that a reader of the buffer handed out is a view of its memory: copied
+  // into the buffer, its bytes would be written over as they are read.
+  FakePlatform platform;
+  OrderedPlatform door(platform);
+  StreamBuffer buffer(door, Output(platform), 132, 132, "out.txc");
+  const SlackText own = buffer.memory().Text(1, 4);
+  const SlackText last = buffer.memory().Text(131, 1);
+  EXPECT_DEATH(buffer.Append(own.view()), "programming error: bytes of a buffer appended to it");
+  EXPECT_DEATH(buffer.AppendRecord(own, 0), "programming error: bytes of a buffer appended to it");
+  EXPECT_DEATH(buffer.AppendRecord(last, 2), "programming error: bytes of a buffer appended to it");
+  // Bytes around the memory are not its own.
+  TextBuilder other;
+  other.Append("else");
+  buffer.AppendRecord(other.text(), 0);
+  buffer.Append(std::string_view(buffer.memory().data() + buffer.memory().size(), 0));
+  buffer.Flush(writing);
+  EXPECT_EQ("else\r\n", platform.files["out.txc"].data);
+}
+
 TEST(StreamBufferTest, AFailedHandOverIsNotRepeated) {
   FakePlatform platform;
   OrderedPlatform door(platform);

@@ -19,9 +19,15 @@ void TextWriter::Append(std::string_view bytes) {
   out_ += bytes.size();
 }
 
+void TextWriter::Overrun() const {
+  if (builder_ == nullptr) ProgrammingError("a text written after its builder moved on");
+  ProgrammingError("a text written past its room");
+}
+
 void TextBuilder::NotItsWriter() { ProgrammingError("a text ended by a writer not its own"); }
 
 void TextBuilder::Append(std::string_view bytes) {
+  MovingOn();
   ++texts_;
   if (bytes.empty()) return;
   MakeRoom(bytes.size());
@@ -30,6 +36,7 @@ void TextBuilder::Append(std::string_view bytes) {
 }
 
 void TextBuilder::AppendRepeated(std::size_t count, char c) {
+  MovingOn();
   ++texts_;
   if (count == 0) return;
   MakeRoom(count);

@@ -110,6 +110,42 @@ TEST(TextWriterDeathTest, OnlyTheWriterOfTheTextBeingWrittenEndsIt) {
   }
 }
 
+TEST(TextWriterDeathTest, AWriterUsedAfterItsBuilderMovedOnAborts) {
+  // Each row moves the builder on while `writer` lives, then writes with it: its
+  // memory may be gone.
+  struct Row {
+    const char* what;
+    std::function<void(TextBuilder& builder)> moveOn;
+  };
+  const Row rows[] = {
+      {"a larger text, for which the memory grew",
+       [](TextBuilder& builder) { builder.Write(1000); }},
+      {"another text of the same room", [](TextBuilder& builder) { builder.Write(3); }},
+      {"an Append, which grows the text", [](TextBuilder& builder) { builder.Append("xyz"); }},
+      {"a run of bytes appended", [](TextBuilder& builder) { builder.AppendRepeated(5, 'r'); }},
+      {"a new empty text", [](TextBuilder& builder) { builder.Clear(); }},
+  };
+  for (const Row& row : rows) {
+    EXPECT_DEATH(
+        {
+          TextBuilder builder;
+          TextWriter writer = builder.Write(3);
+          writer.Append('a');
+          row.moveOn(builder);
+          writer.Append('b');
+        },
+        "programming error: a text written after its builder moved on")
+        << row.what;
+  }
+  // The writer of the current text writes on while the builder is left alone.
+  TextBuilder builder;
+  TextWriter first = builder.Write(3);
+  first.Append('a');
+  { TextWriter gone = TextBuilder().Write(1); }
+  first.Append(std::string_view("bc"));
+  EXPECT_EQ("abc", builder.Written(first).view());
+}
+
 TEST(RecordOutputDeathTest, MoreBlanksThanARecordHoldsAbort) {
   EXPECT_DEATH(
       {

@@ -52,14 +52,19 @@ int EndProgram(OrderedPlatform& door, ChannelTable& channels, int status) {
 
 }  // namespace
 
-bool LineInput::Next(Line* line) { return connection_->NextLine(line, kWholeLine); }
+bool LineInput::Next(Line* line) {
+  openings_.Check("lines read from a channel closed or opened again since");
+  return connection_->NextLine(line, kWholeLine);
+}
 
 void RecordOutput::Write(SlackText text, std::size_t blanks) {
+  openings_.Check("records written to a channel closed or opened again since");
   if (blanks > kMostRecordBlanks) ProgrammingError("a record of more blanks than it can hold");
   connection_->WriteRecord(text, blanks);
 }
 
 int TextIo::Run(const std::function<void()>& program) {
+  if (channels_ != nullptr) ProgrammingError("a run within a run");
   OrderedPlatform door(platform_);
   ChannelTable channels(door, fileBufferSize_, deviceBufferSize_);
   channels_ = &channels;
@@ -79,19 +84,24 @@ int TextIo::Run(const std::function<void()>& program) {
   return status;
 }
 
-void TextIo::Open(std::int16_t channel, std::string_view name) {
-  channels_->OpenChannel(channel, name);
+ChannelTable& TextIo::Channels() {
+  if (channels_ == nullptr) ProgrammingError("a channel operation outside a run");
+  return *channels_;
 }
 
-void TextIo::Close(Channel channel) { channels_->CloseChannel(channel); }
+void TextIo::Open(std::int16_t channel, std::string_view name) {
+  Channels().OpenChannel(channel, name);
+}
+
+void TextIo::Close(Channel channel) { Channels().CloseChannel(channel); }
 
 void TextIo::Write(Channel channel, std::initializer_list<MessageItem> items) {
-  Connection& connection = channels_->Resolve(channel, Direction::kWrite);
+  Connection& connection = Channels().Resolve(channel, Direction::kWrite);
   BuildConsoleRecords(items, [&](std::string_view record) { connection.WriteRecord(record); });
 }
 
 std::string_view TextIo::ReadField(Channel channel, std::size_t length) {
-  Connection& connection = channels_->Resolve(channel, Direction::kRead);
+  Connection& connection = Channels().Resolve(channel, Direction::kRead);
   Line line;
   if (!connection.NextLine(&line, length)) {
     Operation{OperationKind::kRead, connection.name()}.Fail(FailureCause::kEndOfFile);
@@ -100,11 +110,15 @@ std::string_view TextIo::ReadField(Channel channel, std::size_t length) {
 }
 
 LineInput TextIo::Lines(Channel channel) {
-  return LineInput(channels_->Resolve(channel, Direction::kRead));
+  ChannelTable& channels = Channels();
+  return LineInput(channels.Resolve(channel, Direction::kRead),
+                   ChannelOpenings(channels.Openings(channel)));
 }
 
 RecordOutput TextIo::Records(Channel channel) {
-  return RecordOutput(channels_->Resolve(channel, Direction::kWrite));
+  ChannelTable& channels = Channels();
+  return RecordOutput(channels.Resolve(channel, Direction::kWrite),
+                      ChannelOpenings(channels.Openings(channel)));
 }
 
 }  // namespace textio

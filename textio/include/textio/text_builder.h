@@ -20,12 +20,15 @@ class TextBuilder;
 // than that room is a programming error: the program is aborted before a byte
 // past it is written. It points into its builder's memory and may be used only
 // until its builder starts another text, appends to one or ends: then that memory
-// may be gone, and only TextBuilder::Written notices, refusing it. It is neither
-// copied nor moved, so it stays where the Write that made it put it.
+// may be gone, and the builder takes the writer's room away, so that a byte
+// written after that, or the writer's text ended, aborts the program as a
+// programming error. It is neither copied nor moved, so it stays where the Write
+// that made it put it, and its builder knows where it is.
 class TextWriter {
  public:
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
+  ~TextWriter();
 
   // Appends `run`, with the short copy that its slack allows.
   void Append(SlackText run);
@@ -44,14 +47,18 @@ class TextWriter {
 
  private:
   friend class TextBuilder;
-  TextWriter(const TextBuilder* builder, std::uint64_t text, char* start, std::size_t room)
-      : builder_(builder), text_(text), start_(start), out_(start), end_(start + room) {}
+  TextWriter(TextBuilder* builder, std::uint64_t text, char* start, std::size_t room);
   void MakeRoom(std::size_t count) const {
     if (count > static_cast<std::size_t>(end_ - out_)) Overrun();
   }
-  [[noreturn]] static void Overrun() { ProgrammingError("a text written past its room"); }
+  // Takes the room away: the builder moved on.
+  void Retire() {
+    builder_ = nullptr;
+    start_ = out_ = end_ = nullptr;
+  }
+  [[noreturn]] void Overrun() const;
 
-  const TextBuilder* builder_;  // that made it
+  TextBuilder* builder_;  // that made it, or none once it moved on
   std::uint64_t text_;          // the number of its builder's text
   char* start_;
   char* out_;
@@ -66,6 +73,9 @@ class TextBuilder {
  public:
   // No text, in memory that holds only the slack.
   TextBuilder() : buffer_(0) {}
+  TextBuilder(const TextBuilder&) = delete;
+  TextBuilder& operator=(const TextBuilder&) = delete;
+  ~TextBuilder() { MovingOn(); }
 
   // Starts a new text with room for `count` items of `itemSize` bytes each,
   // written by the writer. When the room cannot be had, it throws and the text
@@ -76,6 +86,7 @@ class TextBuilder {
     }
     std::size_t room = count * itemSize;
     if (room > buffer_.size()) Grow(room, 0);
+    MovingOn();
     size_ = 0;
     return TextWriter(this, ++texts_, buffer_.data(), room);
   }
@@ -90,6 +101,7 @@ class TextBuilder {
 
   // Starts a new, empty text that grows as bytes are appended.
   void Clear() {
+    MovingOn();
     size_ = 0;
     ++texts_;
   }
@@ -104,7 +116,15 @@ class TextBuilder {
   std::size_t size() const { return size_; }
 
  private:
+  friend class TextWriter;
   [[noreturn]] static void NotItsWriter();
+  // Takes the room away from the writer of the current text, if it has one.
+  void MovingOn() {
+    if (writer_ != nullptr) {
+      writer_->Retire();
+      writer_ = nullptr;
+    }
+  }
   // Makes room for `count` more bytes after the text.
   void MakeRoom(std::size_t count);
   // Makes room for at least `needed` bytes, keeping the first `keep` bytes of the
@@ -114,7 +134,18 @@ class TextBuilder {
   SlackBuffer buffer_;
   std::size_t size_ = 0;
   std::uint64_t texts_ = 0;  // the texts started: the number of the current one
+  TextWriter* writer_ = nullptr;  // the writer of the current text, while it lives
 };
+
+inline TextWriter::TextWriter(TextBuilder* builder, std::uint64_t text, char* start,
+                              std::size_t room)
+    : builder_(builder), text_(text), start_(start), out_(start), end_(start + room) {
+  builder->writer_ = this;
+}
+
+inline TextWriter::~TextWriter() {
+  if (builder_ != nullptr) builder_->writer_ = nullptr;
+}
 
 }  // namespace textio
 

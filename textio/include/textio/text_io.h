@@ -11,6 +11,7 @@
 #include "textio/channel.h"
 #include "textio/formatting.h"
 #include "textio/line.h"
+#include "textio/programming_error.h"
 #include "textio/slack_text.h"
 
 namespace textio {
@@ -20,8 +21,26 @@ class Connection;
 class Platform;
 class RecordOutput;
 
+// The openings and closes of a channel so far, by which a run of transfers on it
+// knows whether the channel is still the one it was made for.
+class ChannelOpenings {
+ public:
+  // Aborts the program as a programming error unless the channel is still as it
+  // was when `counter` was read.
+  void Check(const char* what) const {
+    if (*counter_ != opening_) ProgrammingError(what);
+  }
+
+ private:
+  friend class TextIo;
+  explicit ChannelOpenings(const std::uint64_t& counter) : counter_(&counter), opening_(counter) {}
+  const std::uint64_t* counter_;
+  std::uint64_t opening_;
+};
+
 // The lines of a channel, read one after another: the channel looked up once for
-// a run of reads. It stays valid until the channel is closed or opened again.
+// a run of reads. It stays valid until the channel is closed or opened again; used
+// after that, it aborts the program as a programming error.
 class LineInput {
  public:
   // Reads the next line, whole, into `*line`, which stays valid until the next
@@ -31,15 +50,18 @@ class LineInput {
 
  private:
   friend class TextIo;
-  explicit LineInput(Connection& connection) : connection_(&connection) {}
+  LineInput(Connection& connection, ChannelOpenings openings)
+      : connection_(&connection), openings_(openings) {}
   Connection* connection_;
+  ChannelOpenings openings_;
 };
 
 // The most blanks that a record written through RecordOutput ends with.
 inline constexpr std::size_t kMostRecordBlanks = 255;
 
 // The records of a channel, written one after another: the channel looked up once
-// for a run of writes. It stays valid until the channel is closed or opened again.
+// for a run of writes. It stays valid until the channel is closed or opened again;
+// used after that, it aborts the program as a programming error.
 class RecordOutput {
  public:
   // Writes one record: `text`, then `blanks` blanks, with the line format. More
@@ -48,13 +70,16 @@ class RecordOutput {
 
  private:
   friend class TextIo;
-  explicit RecordOutput(Connection& connection) : connection_(&connection) {}
+  RecordOutput(Connection& connection, ChannelOpenings openings)
+      : connection_(&connection), openings_(openings) {}
   Connection* connection_;
+  ChannelOpenings openings_;
 };
 
 // The operations a program performs on channels. Each completes, or a read of
 // lines returns false at the end of its input, or the failure is reported on
-// standard error and the program ends. They are made while `Run` runs its program.
+// standard error and the program ends. They are made while `Run` runs its program:
+// one made at another time aborts the program as a programming error.
 class TextIo {
  public:
   // Buffers hold `fileBufferSize` bytes for a file and `deviceBufferSize` for a
@@ -67,10 +92,13 @@ class TextIo {
 
   // Makes the console connections, runs `program` and closes every channel. Returns
   // the exit status: 0 when `program` returns, 1 after a failure report. A lack of
-  // memory met outside an operation of this layer is reported without one.
+  // memory met outside an operation of this layer is reported without one. A Run
+  // from within `program` is a programming error.
   int Run(const std::function<void()>& program);
 
-  // Connects `channel` to the file or device that `name` names.
+  // Connects `channel` to the file or device that `name` names. Channels 5 and 6
+  // are the console and are never opened: an open of either is a programming
+  // error.
   void Open(std::int16_t channel, std::string_view name);
   // Disconnects `channel`, handing over what it still holds.
   void Close(Channel channel);
@@ -91,6 +119,9 @@ class TextIo {
   RecordOutput Records(Channel channel);
 
  private:
+  // The channels of the run, or a programming error outside it.
+  ChannelTable& Channels();
+
   Platform& platform_;
   std::size_t fileBufferSize_;
   std::size_t deviceBufferSize_;
