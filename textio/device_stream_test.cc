@@ -95,16 +95,33 @@ TEST(ConsoleTest, ControlCharacters) {
 }
 
 TEST(ConsoleTest, LongDeviceRecordsGoOutIn132ByteParts) {
-  FakePlatform platform;
-  std::string text(300, 'd');
-  RunOn(platform, [&](TextIo& io) {
-    io.Open(8, "con");
-    WriteText(io, 8, " " + text);
-  });
-  EXPECT_EQ(text + "\r\n", platform.output);
-  EXPECT_EQ((std::vector<std::string>{text.substr(0, 132), text.substr(132, 132), text.substr(264),
-                                      "\r\n"}),
-            platform.outputWrites);
+  // Records shown through a channel on the console, whose buffer is one block of
+  // 132 bytes, and the writes they make: the control bytes go in the write of the
+  // record's first block, and its line end waits for the end of the run.
+  struct Case {
+    std::vector<std::string> records;
+    std::vector<std::string> writes;
+  };
+  const std::string first(132, 'd');
+  const std::string second(132, 'e');
+  const std::string rest(36, 'f');
+  const Case cases[] = {
+      {{" " + first + second + rest}, {first, second, rest, "\r\n"}},
+      // Records that end on the edge of a block.
+      {{" " + first}, {first, "\r\n"}},
+      {{" " + first + second}, {first, second, "\r\n"}},
+      {{" a", " " + first}, {"a", "\r\n" + first, "\r\n"}},
+      {{"1" + first + second}, {"\r\n\f\b \r" + first, second, "\r\n"}},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    EXPECT_EQ(0, RunOn(platform, [&](TextIo& io) {
+                io.Open(8, "con");
+                for (const std::string& record : c.records) WriteText(io, 8, record);
+              }));
+    EXPECT_EQ(c.writes, platform.outputWrites)
+        << c.records.front().substr(0, 2) << " " << c.records.back().size();
+  }
 }
 
 TEST(ConsoleTest, TypedLineLength) {

@@ -200,8 +200,13 @@ TEST(WriteRecordTest, InterruptedAndShortWritesAreCompleted) {
 }
 
 TEST(WriteRecordTest, WriteFailuresAreReportedInTheBlockWhereTheyFall) {
+  // `count` records of `length` bytes and a line end, then the close. 25 of 98 are
   // 2500 bytes: two whole blocks written as the records go, and 452 at the close.
+  // 8 and 16 of 126 end on a block's edge: their last block has no byte after it,
+  // so it goes at the close.
   struct Case {
+    int count;
+    int length;
     std::size_t offset;
     PlatformError error;
     bool partial;
@@ -209,15 +214,23 @@ TEST(WriteRecordTest, WriteFailuresAreReportedInTheBlockWhereTheyFall) {
     std::size_t kept;
   };
   const Case cases[] = {
-      {0, ENOSPC, true, "F6422: WRITE(out.txc)\r\n- no space left on disk", 0},
-      {1500, ENOSPC, true, "F6422: WRITE(out.txc)\r\n- no space left on disk", 1500},
-      {2047, ENOSPC, true, "F6422: WRITE(out.txc)\r\n- no space left on disk", 2047},
-      {2048, ENOSPC, true, "F6422: CLOSE(out.txc)\r\n- no space left on disk", 2048},
-      {2400, EFBIG, true, "F6422: CLOSE(out.txc)\r\n- no space left on disk", 2400},
-      {10, EACCES, false, "F6421: WRITE(out.txc)\r\n- write refused", 0},
-      {1500, EIO, false, "F6421: WRITE(out.txc)\r\n- write refused", 1024},
-      {2048, EIO, false, "F6421: CLOSE(out.txc)\r\n- write refused", 2048},
-      {2499, EIO, false, "F6421: CLOSE(out.txc)\r\n- write refused", 2048},
+      {25, 98, 0, ENOSPC, true, "F6422: WRITE(out.txc)\r\n- no space left on disk", 0},
+      {25, 98, 1500, ENOSPC, true, "F6422: WRITE(out.txc)\r\n- no space left on disk", 1500},
+      {25, 98, 2047, ENOSPC, true, "F6422: WRITE(out.txc)\r\n- no space left on disk", 2047},
+      {25, 98, 2048, ENOSPC, true, "F6422: CLOSE(out.txc)\r\n- no space left on disk", 2048},
+      {25, 98, 2400, EFBIG, true, "F6422: CLOSE(out.txc)\r\n- no space left on disk", 2400},
+      {25, 98, 10, EACCES, false, "F6421: WRITE(out.txc)\r\n- write refused", 0},
+      {25, 98, 1500, EIO, false, "F6421: WRITE(out.txc)\r\n- write refused", 1024},
+      {25, 98, 2048, EIO, false, "F6421: CLOSE(out.txc)\r\n- write refused", 2048},
+      {25, 98, 2499, EIO, false, "F6421: CLOSE(out.txc)\r\n- write refused", 2048},
+      // Exactly one block.
+      {8, 126, 0, ENOSPC, true, "F6422: CLOSE(out.txc)\r\n- no space left on disk", 0},
+      {8, 126, 1023, EIO, false, "F6421: CLOSE(out.txc)\r\n- write refused", 0},
+      // Exactly two blocks: the ninth record makes the first one due.
+      {16, 126, 500, EIO, false, "F6421: WRITE(out.txc)\r\n- write refused", 0},
+      {16, 126, 1023, ENOSPC, true, "F6422: WRITE(out.txc)\r\n- no space left on disk", 1023},
+      {16, 126, 1024, EIO, false, "F6421: CLOSE(out.txc)\r\n- write refused", 1024},
+      {16, 126, 2047, ENOSPC, true, "F6422: CLOSE(out.txc)\r\n- no space left on disk", 2047},
   };
   for (std::size_t size : kFileBufferSizes) {
     for (const Case& c : cases) {
@@ -227,13 +240,16 @@ TEST(WriteRecordTest, WriteFailuresAreReportedInTheBlockWhereTheyFall) {
                        platform,
                        [&](TextIo& io) {
                          io.Open(8, "out.txc");
-                         for (int i = 0; i < 25; ++i) WriteText(io, 8, std::string(98, 'w'));
+                         std::string record(static_cast<std::size_t>(c.length), 'w');
+                         for (int i = 0; i < c.count; ++i) WriteText(io, 8, record);
                          io.Close(8);
                        },
                        size));
-      std::string where = "at " + std::to_string(c.offset) + ", buffer " + std::to_string(size);
+      std::string where = std::to_string(c.count) + " records of " + std::to_string(c.length) +
+                          ", at " + std::to_string(c.offset) + ", buffer " + std::to_string(size);
       EXPECT_EQ("\r\nrun-time error " + c.report + "\r\n", platform.errors) << where;
-      EXPECT_EQ(Expected(25, 98).substr(0, c.kept), platform.files["out.txc"].data) << where;
+      EXPECT_EQ(Expected(c.count, c.length).substr(0, c.kept), platform.files["out.txc"].data)
+          << where;
       EXPECT_EQ(0, platform.OpenHandleCount()) << where;
     }
   }

@@ -199,7 +199,8 @@ TEST(LineReaderTest, EveryLineGivesItsHighBytesThroughEveryBuffer) {
 
 // Lines of every length up to three mask words, starting at every offset of a word,
 // between lines of high bytes alone: a line has a high byte only when one of its own
-// bytes is, its first or its last.
+// bytes is: its first, its last, or, in a line of more than two words, its middle
+// one, which lies in neither its first word nor its last (64 bytes at most each).
 TEST(LineReaderTest, AHighByteCountsOnlyInItsOwnLine) {
   std::string contents;
   std::vector<bool> expected;
@@ -215,6 +216,8 @@ TEST(LineReaderTest, AHighByteCountsOnlyInItsOwnLine) {
       add('\xfc' + plain.substr(1), true);
       add(std::string(offset, '\x80'), offset > 0);
       add(plain.substr(1) + '\xdf', true);
+      if (length > 2 * 64)
+        add(plain.substr(0, length / 2) + '\xf6' + plain.substr(length / 2 + 1), true);
     }
   }
   for (std::size_t size : {64, 1024, 1 << 20}) {

@@ -94,7 +94,8 @@ TEST(OrderedPlatformTest, OnlyTheOutputThatTookTheLastBytesHoldsDueBlocks) {
 }
 
 // Runs of the layer in which a file output's first block fails, with file buffers
-// of one block and of many: what follows the failure is the same.
+// of one block and of many: what follows the failure is the same, and at the edges
+// of blocks it is what the row writes out.
 
 // File buffers of many blocks, to be compared with one of a single block.
 constexpr std::size_t kManyBlocks[] = {4 * kFileBlockSize, kFileBufferSize};
@@ -129,7 +130,19 @@ struct Row {
   std::function<void(TextIo&)> before;
   std::function<void(TextIo&)> after;
   bool closeOfBFails = false;
+  // When given, what every buffer size must show, written out: the report and the
+  // writes as Seen lists them.
+  std::string errors = {};
+  std::vector<std::string> writes = {};
 };
+
+// The report of the failed write to a.txc.
+const std::string kRefusedA = "\r\nrun-time error F6421: WRITE(a.txc)\r\n- write refused\r\n";
+
+// A write of `size` bytes to `name`, as Seen lists it.
+std::string Write(const std::string& name, std::size_t size) {
+  return name + " " + std::to_string(size);
+}
 
 Seen RunRow(const Row& row, std::size_t bufferSize) {
   FakePlatform platform;
@@ -191,12 +204,50 @@ TEST(OrderedPlatformTest, WhatFollowsAFailedBlockIsWhatSingleBlocksShow) {
          io.Close(9);
        },
        true},
+      // c.txc's block has no byte after it: it waits for its close, after the report.
+      {"another file of exactly one block",
+       false,
+       false,
+       [](TextIo& io) {
+         io.Open(9, "c.txc");
+         for (int i = 0; i < 8; ++i) WriteText(io, 9, std::string(126, 'c'));
+       },
+       nothing,
+       false,
+       kRefusedA,
+       {Write("stderr", kRefusedA.size()), Write("c.txc", 1024)}},
+      // b.txc is cut before its first record, of 1502 bytes, whose first block is then
+      // due before c.txc's next record: it goes ahead of c.txc's first block, although
+      // c.txc comes first in the table.
+      {"the first record of an existing file, longer than a block, among another file's",
+       false,
+       true,
+       [](TextIo& io) {
+         io.Open(9, "c.txc");
+         WriteText(io, 9, "c");
+         io.Open(10, "b.txc");
+         WriteText(io, 10, std::string(1500, 'b'));
+         for (int i = 0; i < 11; ++i) WriteText(io, 9, std::string(98, 'c'));
+       },
+       nothing,
+       false,
+       kRefusedA,
+       {Write("b.txc", 1024), Write("c.txc", 1024), Write("stderr", kRefusedA.size()),
+        Write("c.txc", 79), Write("b.txc", 478)}},
   };
   for (const Row& row : rows) {
+    auto expectWrittenOut = [&](const Seen& seen, std::size_t size) {
+      if (row.errors.empty()) return;
+      EXPECT_EQ(row.errors, seen.errors) << row.what << ", buffers of " << size;
+      EXPECT_EQ(row.writes, seen.writes) << row.what << ", buffers of " << size;
+    };
     const Seen single = RunRow(row, kFileBlockSize);
     EXPECT_EQ(1, single.status) << row.what;
+    expectWrittenOut(single, kFileBlockSize);
     for (std::size_t size : kManyBlocks) {
-      EXPECT_EQ(single, RunRow(row, size)) << row.what << ", buffers of " << size;
+      const Seen many = RunRow(row, size);
+      EXPECT_EQ(single, many) << row.what << ", buffers of " << size;
+      expectWrittenOut(many, size);
     }
   }
 }
