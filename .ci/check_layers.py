@@ -4,25 +4,40 @@
 
 usage: check_layers.py [ROOT]
 
-Every file of textio/ and convert/ is read as the compiler reads it: lines joined
-where they end in a backslash, then comments dropped and the insides of string and
+The boundary is read off the compiler: each source and header of convert/ and each
+header of textio's interface folder is run through its preprocessor (CXX, or c++)
+with the include folders that the build gives convert/'s files (textio's interface
+folder, and ROOT for the tests), and the files that it opens, each taken to the real
+file it is, are that file's includes. Whatever the spelling, the extension or the
+folders on the way:
+
+- a file of convert/ reaches of textio/ only the headers of its interface folder
+  (INTERFACE, and TEST_HELPERS for its tests and its testing/), by its own includes or
+  through files of neither layer; what those headers include is the layer's own;
+- the interface's headers reach nothing of textio/ outside the interface.
+
+Every .h and .cc of textio/ and convert/ is also read as text: lines joined where
+they end in a backslash, then comments dropped and the insides of string and
 character literals blanked. Each #include is resolved to a file, whatever its form:
 "name" from the including file's folder and then from ROOT and textio's interface
-folder, <name> from those two; one
-whose name comes from a macro cannot be followed and is refused.
+folder, <name> from those two; one whose name comes from a macro cannot be followed
+and is refused.
 
 - No cycle: among the modules of textio/ and convert/ (foo.h and foo.cc are one
   module; tests and the test support in testing/ left out), no module includes,
   directly or through others, a module that includes it.
-- The boundary: a file of convert/ includes of textio/ only the headers of its
-  interface folder (INTERFACE, and TEST_HELPERS for its tests and its testing/), and
-  names nothing that textio/internal/ declares, nor the namespace itself; the
-  interface's headers include nothing of textio/ outside the interface.
+- The includes read from the text keep to the boundary too, for the compiler here
+  skips those in a branch for another system.
+- No file of convert/ that the compiler reads names anything that textio/internal/
+  declares, nor the namespace itself.
 
 Prints what breaks a rule and exits 1, or prints a summary and exits 0.
 """
+import concurrent.futures
 import os
 import re
+import shlex
+import subprocess
 import sys
 
 SOURCE = re.compile(r'\.(h|cc)$')
@@ -32,9 +47,15 @@ INTERNAL = 'textio/internal/'
 # What convert/ may include of textio/: its interface folder, which is all that
 # the build puts on convert/'s include path.
 INTERFACE = 'textio/include/'
+# The files that the boundary holds to it: convert/'s and the interface's.
+BOUNDARY = ('convert/', INTERFACE)
 # Where the build looks for a written include besides the including folder.
 INCLUDE_ROOTS = ('', 'textio/include')
 TEST_HELPERS = {'textio/testing/fake_platform.h', 'textio/testing/owned_line.h'}
+
+# The compiler that reads the includes, and how many run at once.
+COMPILER = shlex.split(os.environ.get('CXX') or 'c++')
+WORKERS = min(6, os.cpu_count() or 1)
 
 KEYWORDS = {
     'alignas', 'auto', 'bool', 'char', 'class', 'const', 'consteval', 'constexpr',
@@ -91,10 +112,19 @@ def lex(text):
     lines = joined_lines(text)
     out = []
     in_comment = False
+    raw_end = None  # what closes a raw string literal that goes on past its line
     for line in lines:
         result = []
         i = 0
         while i < len(line):
+            if raw_end:
+                end = line.find(raw_end, i)
+                if end < 0:
+                    i = len(line)
+                    continue
+                i = end + len(raw_end)
+                raw_end = None
+                continue
             if in_comment:
                 end = line.find('*/', i)
                 if end < 0:
@@ -113,8 +143,13 @@ def lex(text):
                 continue
             raw = re.match(r'(?:u8|u|U|L)?R"([^ ()\\\t]{0,16})\(', line[i:])
             if raw and (i == 0 or not (line[i - 1].isalnum() or line[i - 1] == '_')):
-                end = line.find(')' + raw.group(1) + '"', i + raw.end())
-                end = len(line) if end < 0 else end + len(raw.group(1)) + 2
+                close = ')' + raw.group(1) + '"'
+                end = line.find(close, i + raw.end())
+                if end < 0:
+                    raw_end = close
+                    end = len(line)
+                else:
+                    end += len(close)
                 result.append('""')
                 i = end
                 continue
@@ -138,7 +173,8 @@ def lex(text):
     return out
 
 
-DIRECTIVE = re.compile(r'^\s*#\s*include\b\s*(.*)$')
+# A directive starts with # or with its digraph %:.
+DIRECTIVE = re.compile(r'^\s*(?:#|%:)\s*include\b\s*(.*)$')
 
 
 def includes(raw_lines, lexed):
@@ -152,7 +188,7 @@ def includes(raw_lines, lexed):
         # The lexed line has its literal blanked: take the name from the raw line
         # that the directive starts, joined as the lexer joined it.
         raw = raw_lines[number - 1]
-        written = re.match(r'^\s*#\s*include\s*("([^"\n]*)"|<([^>\n]*)>)', raw)
+        written = re.match(r'^\s*(?:#|%:)\s*include\s*("([^"\n]*)"|<([^>\n]*)>)', raw)
         if written and match.group(1).strip()[:1] in '"<':
             if written.group(2) is not None:
                 found.append((number, '"', written.group(2)))
@@ -273,8 +309,83 @@ def find_cycle(edges):
     return None
 
 
+def refusal(including, target):
+    """What the boundary says of an include of `target` by `including`, a file of
+    convert/ or of the interface (both relative to ROOT): the end of the message
+    that refuses it, or None when it keeps to the boundary."""
+    if not target.startswith('textio/') or target.startswith(INTERFACE):
+        return None
+    if including.startswith(INTERFACE):
+        return ': the interface includes nothing of the layer\'s own'
+    if is_test_file(including) and target in TEST_HELPERS:
+        return None
+    return ', which is not textio\'s interface'
+
+
+def project_file(root, path):
+    """The real file that `path`, as the compiler names it from ROOT, is: relative to
+    ROOT when it is under it, else absolute."""
+    real = os.path.realpath(os.path.join(root, path))
+    rel = os.path.relpath(real, root)
+    if rel == os.pardir or rel.startswith(os.pardir + os.sep):
+        return real
+    return rel.replace(os.sep, '/')
+
+
+def compiled_includes(root, rel):
+    """The files that the preprocessor opens for the file `rel` of ROOT, in the
+    order it opens them, as (depth, file): 1 for what `rel` includes, 2 for what
+    those include, and so on. A file included again behind its guard is not opened
+    again. Returns the compiler's complaint instead when it cannot read them."""
+    command = COMPILER + ['-std=c++20', '-x', 'c++', '-E', '-H', '-o', os.devnull,
+                          '-I', os.path.join(root, 'textio', 'include'), '-I', root, rel]
+    try:
+        result = subprocess.run(command, cwd=root, capture_output=True,
+                                encoding='utf-8', errors='replace')
+    except OSError as error:
+        return f'{COMPILER[0]} does not run: {error}'
+    # -H writes each file it opens as a line of dots, one for each level, and the
+    # file's path.
+    lines = result.stderr.splitlines()
+    if result.returncode != 0:
+        errors = [line for line in lines if 'error' in line]
+        return errors[0] if errors else f'exit {result.returncode}'
+    opened = []
+    for line in lines:
+        match = re.match(r'(\.+) (.+)$', line)
+        if match:
+            opened.append((len(match.group(1)), project_file(root, match.group(2))))
+    return opened
+
+
+def boundary_problems(unit, opened):
+    """What breaks the boundary in the files that the compiler opened for `unit`, as
+    {(file, target): problem}: each told of the file of convert/ or of the interface
+    nearest above the target, which includes it or the detour that leads to it."""
+    found = {}
+    chain = [unit]  # the file at each depth above the one opened now
+    entry = None  # the depth of a file of the layer's own, whose includes are its own
+    for depth, path in opened:
+        if entry is not None and depth > entry:
+            continue
+        entry = None
+        del chain[depth:]
+        chain.append(path)
+        if not path.startswith('textio/') or path.startswith(INTERFACE):
+            continue
+        entry = depth
+        holder = max(i for i in range(depth) if chain[i].startswith(BOUNDARY))
+        reason = refusal(chain[holder], path)
+        if reason:
+            detour = chain[holder + 1:depth]
+            through = f' (through {" -> ".join(detour)})' if detour else ''
+            found[(chain[holder], path)] = \
+                f'{chain[holder]} includes {path}{reason}{through}'
+    return found
+
+
 def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else '.')
+    root = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else '.')
     problems = []
     edges = {}
     files = {}
@@ -286,16 +397,19 @@ def main():
         if rel.startswith(INTERNAL) and rel.endswith('.h'):
             names |= namespace_level_names(lexed)
     named = re.compile(r'\b(internal|' + '|'.join(sorted(names)) + r')\b')
+    units = [rel for rel in files if rel.startswith(BOUNDARY)]
+    with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
+        compiled = dict(zip(units, pool.map(lambda rel: compiled_includes(root, rel), units)))
+    refused = set()
     for rel, (raw, lexed) in files.items():
         module = module_of(rel)
         test = is_test_file(rel)
         if not test:
             edges.setdefault(module, set())
-        allowed = TEST_HELPERS if test else set()
         for number, form, name in includes(raw, lexed):
             if form is None:
                 problems.append(f'{rel}:{number} includes through a macro ({name}), '
-                                'which this check cannot follow')
+                                'which the include graph cannot follow')
                 continue
             target = resolve(root, rel, form, name)
             if target is None:
@@ -304,21 +418,30 @@ def main():
                 other = module_of(target)
                 if other != module:
                     edges[module].add(other)
-            if rel.startswith('convert/') and target.startswith('textio/') \
-                    and not target.startswith(INTERFACE) and target not in allowed:
-                problems.append(f'{rel}:{number} includes {target}, '
-                                'which is not textio\'s interface')
-            if rel.startswith(INTERFACE) and target.startswith('textio/') \
-                    and not target.startswith(INTERFACE):
-                problems.append(f'{rel}:{number} includes {target}: the interface '
-                                'includes nothing of the layer\'s own')
-        if rel.startswith('convert/'):
-            for number, line in enumerate(lexed, 1):
-                if DIRECTIVE.match(line):
-                    continue
-                for match in named.finditer(line):
-                    problems.append(f'{rel}:{number} names {match.group(1)}, '
-                                    'which is textio\'s own')
+            reason = rel.startswith(BOUNDARY) and refusal(rel, target)
+            if reason:
+                problems.append(f'{rel}:{number} includes {target}{reason}')
+                refused.add((rel, target))
+    read_files = set()
+    for unit, opened in compiled.items():
+        if isinstance(opened, str):
+            problems.append(f'{unit}: the compiler cannot read its includes: {opened}')
+            continue
+        read_files.update(path for _, path in opened)
+        for key, problem in boundary_problems(unit, opened).items():
+            if key not in refused:
+                problems.append(problem)
+                refused.add(key)
+    for rel in sorted(set(units) | read_files):
+        if not rel.startswith('convert/'):
+            continue
+        lexed = files[rel][1] if rel in files else lex(read(os.path.join(root, rel)))
+        for number, line in enumerate(lexed, 1):
+            if DIRECTIVE.match(line):
+                continue
+            for match in named.finditer(line):
+                problems.append(f'{rel}:{number} names {match.group(1)}, '
+                                'which is textio\'s own')
     cycle = find_cycle(edges)
     if cycle:
         problems.append('modules that include each other: ' + ' -> '.join(cycle))
@@ -328,7 +451,8 @@ def main():
         return 1
     count = sum(len(others) for others in edges.values())
     print(f'{len(edges)} modules, {count} include edges, no cycle; '
-          f'convert/ keeps to textio\'s interface ({len(names)} internal names)')
+          f'convert/ keeps to textio\'s interface in what the compiler includes for '
+          f'{len(units)} files ({len(names)} internal names)')
     return 0
 
 

@@ -6,6 +6,7 @@ check_layers.py finds it, and that the copy passes without one.
 usage: check_layers_test.py [ROOT]
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -13,33 +14,75 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# A file, what is added to its end, and what the check must then say.
+# What is added to the end of each file (made when it is not there), and what a line
+# of the check's output must then say: one piece, or pieces in their order.
 PLANTED = [
-    ('convert/configuration.cc', '#include <textio/connection.h>\n',
+    ({'convert/configuration.cc': '#include <textio/connection.h>\n'},
      'includes textio/connection.h, which is not textio\'s interface'),
-    ('convert/configuration.cc', '#include "../textio/internal/copy_bytes.h"\n',
+    ({'convert/configuration.cc': '#include "../textio/internal/copy_bytes.h"\n'},
      'includes textio/internal/copy_bytes.h, which is not textio\'s interface'),
-    ('convert/configuration.cc', '#define PLANTED_HEADER "textio/connection.h"\n'
-     '#include PLANTED_HEADER\n', 'includes through a macro'),
-    ('convert/configuration.cc', 'namespace planted = textio::inter\\\nnal;\n',
+    ({'convert/configuration.cc': '#define PLANTED_HEADER "textio/connection.h"\n'
+      '#include PLANTED_HEADER\n'}, 'includes through a macro'),
+    ({'convert/configuration.cc': 'namespace planted = textio::inter\\\nnal;\n'},
      'names internal'),
-    ('convert/configuration.cc', 'const char* plantedOpen = "/*"; '
-     'using PlantedWalker = textio::MarkWalker; const char* plantedClose = "*/";\n',
+    ({'convert/configuration.cc': 'const char* plantedOpen = "/*"; '
+      'using PlantedWalker = textio::MarkWalker; const char* plantedClose = "*/";\n'},
      'names MarkWalker'),
-    ('convert/configuration.cc', 'const char* plantedAddress = "http://x"; '
-     'using PlantedWalker = textio::MarkWalker;\n', 'names MarkWalker'),
-    ('convert/configuration.cc', 'auto plantedForms = &ClassifyForms;\n',
+    ({'convert/configuration.cc': 'const char* plantedAddress = "http://x"; '
+      'using PlantedWalker = textio::MarkWalker;\n'}, 'names MarkWalker'),
+    ({'convert/configuration.cc': 'auto plantedForms = &ClassifyForms;\n'},
      'names ClassifyForms'),
-    ('convert/configuration.cc', "const char plantedQuote = '\"'; "
-     'using PlantedCopy = decltype(&CopyWithSlack);\n', 'names CopyWithSlack'),
-    ('convert/configuration.cc', '#include "textio/testing/fake_platform.h"\n',
+    ({'convert/configuration.cc': "const char plantedQuote = '\"'; "
+      'using PlantedCopy = decltype(&CopyWithSlack);\n'}, 'names CopyWithSlack'),
+    ({'convert/configuration.cc': '#include "textio/testing/fake_platform.h"\n'},
      'includes textio/testing/fake_platform.h, which is not textio\'s interface'),
-    ('textio/include/textio/fixed_text.h', '#include "text_io.h"\n',
+    ({'textio/include/textio/fixed_text.h': '#include "text_io.h"\n'},
      'modules that include each other'),
-    ('textio/include/textio/fixed_text.h', '#include <textio/text_io.h>\n',
+    ({'textio/include/textio/fixed_text.h': '#include <textio/text_io.h>\n'},
      'modules that include each other'),
-    ('textio/include/textio/line.h', '#include "textio/internal/byte_classes.h"\n',
-     'textio/include/textio/line.h:'),
+    ({'textio/include/textio/fixed_text.h': '%:include "text_io.h"\n'},
+     'modules that include each other'),
+    ({'textio/include/textio/line.h': '#include "textio/internal/byte_classes.h"\n'},
+     ('textio/include/textio/line.h',
+      ' includes textio/internal/byte_classes.h: the interface includes nothing')),
+    # The digraph of #.
+    ({'convert/dialogue.cc': '%:include "../textio/owned_handle.h"\n'
+      'using PlantedHandle = textio::OwnedHandle;\n'},
+     ('convert/dialogue.cc',
+      ' includes textio/owned_handle.h, which is not textio\'s interface')),
+    # Files that only the compiler reads: a fragment, and a header of another extension
+    # whose include climbs out of the interface folder.
+    ({'convert/planted_table.inc': '#include "../textio/device_names.h"\n',
+      'convert/configuration.cc': '#include "planted_table.inc"\n'},
+     'convert/planted_table.inc includes textio/device_names.h, which is not textio\'s '
+     'interface'),
+    ({'convert/planted_output.hpp': '#include <textio/../../gathered_output.h>\n',
+      'convert/line_output.cc': '#include "planted_output.hpp"\n'},
+     'convert/planted_output.hpp includes textio/gathered_output.h, which is not'),
+    # Through headers of neither layer: what a test may not include, and a test helper
+    # reached from a production file.
+    ({'tests/planted_screen.h': '#pragma once\n#include "textio/in_place_text.h"\n',
+      'convert/dialogue_test.cc': '#include "tests/planted_screen.h"\n'},
+     'convert/dialogue_test.cc includes textio/in_place_text.h, which is not textio\'s '
+     'interface (through tests/planted_screen.h)'),
+    ({'tests/planted_fake.h':
+      '#pragma once\n#include "../textio/testing/fake_platform.h"\n',
+      'convert/configuration.cc': '#include "../tests/planted_fake.h"\n'},
+     'convert/configuration.cc includes textio/testing/fake_platform.h, which is not '
+     'textio\'s interface (through tests/planted_fake.h)'),
+    # After a raw string literal whose lines hold the start of a comment.
+    ({'convert/configuration.cc': 'const char* plantedPattern = R"(\n/*)";\n'
+      '#include "../textio/owned_handle.h"\n// */\n'},
+     ('convert/configuration.cc', ' includes textio/owned_handle.h, which is not')),
+    ({'convert/configuration.cc': 'const char* plantedPattern = R"(\n/*)";\n'
+      'using PlantedCopy = decltype(&CopyWithSlack);\n// */\n'}, 'names CopyWithSlack'),
+    # A file whose includes the compiler cannot read fails, rather than passes unread.
+    ({'convert/configuration.cc': '#include "planted_missing.h"\n'},
+     'convert/configuration.cc: the compiler cannot read its includes'),
+    # Names in a file that only the compiler reads.
+    ({'convert/planted_names.inc': 'using PlantedCopy = decltype(&CopyWithSlack);\n',
+      'convert/configuration.cc': '#include "planted_names.inc"\n'},
+     'convert/planted_names.inc:1 names CopyWithSlack'),
 ]
 
 
@@ -50,8 +93,17 @@ def run_check(root):
 
 
 def copy_layers(source, target):
-    for layer in ('textio', 'convert'):
+    # With tests/, whose headers convert/'s tests include.
+    for layer in ('textio', 'convert', 'tests'):
         shutil.copytree(os.path.join(source, layer), os.path.join(target, layer))
+
+
+def says(output, expected):
+    """Whether a line of `output` holds the expected piece, or each of the pieces in
+    their order."""
+    pieces = (expected,) if isinstance(expected, str) else expected
+    pattern = '.*'.join(map(re.escape, pieces))
+    return any(re.search(pattern, line) for line in output.splitlines())
 
 
 def main():
@@ -63,15 +115,16 @@ def main():
         status, output = run_check(clean)
         if status != 0:
             failures.append(f'the layers as they are fail the check:\n{output}')
-        for number, (name, planted, expected) in enumerate(PLANTED, 1):
+        for number, (planted, expected) in enumerate(PLANTED, 1):
             root = os.path.join(scratch, str(number))
             copy_layers(source, root)
-            with open(os.path.join(root, name), 'a', encoding='utf-8') as f:
-                f.write(planted)
+            for name, text in planted.items():
+                with open(os.path.join(root, name), 'a', encoding='utf-8') as f:
+                    f.write(text)
             status, output = run_check(root)
-            if status != 1 or expected not in output:
-                failures.append(f'{name} with {planted!r}: exit {status}, '
-                                f'expected "{expected}", got:\n{output}')
+            if status != 1 or not says(output, expected):
+                failures.append(f'{planted!r}: exit {status}, '
+                                f'expected {expected!r}, got:\n{output}')
     for failure in failures:
         print(failure)
     if failures:
