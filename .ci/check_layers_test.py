@@ -56,9 +56,9 @@ PLANTED = [
       'convert/configuration.cc': '#include "planted_table.inc"\n'},
      'convert/planted_table.inc includes textio/device_names.h, which is not textio\'s '
      'interface'),
-    ({'convert/planted_output.hpp': '#include <textio/../../gathered_output.h>\n',
+    ({'convert/planted_output.hpp': '#include <textio/../../ordered_platform.h>\n',
       'convert/line_output.cc': '#include "planted_output.hpp"\n'},
-     'convert/planted_output.hpp includes textio/gathered_output.h, which is not'),
+     'convert/planted_output.hpp includes textio/ordered_platform.h, which is not'),
     # Through headers of neither layer: what a test may not include, and a test helper
     # reached from a production file.
     ({'tests/planted_screen.h': '#pragma once\n#include "textio/in_place_text.h"\n',
