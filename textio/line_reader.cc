@@ -77,7 +77,7 @@ void LineReader::Gather(std::size_t dataEnd, std::size_t keep, const Operation& 
   try {
     if (text > 0) {
       // The padding held is followed by text here: it is text too.
-      KeepPadding(padding_.size(), operation);
+      KeepPadding(true, operation);
       spill_.Append(std::string_view(start, text));
       spillClasses_.Append(highByteMasks_, readPosition_, text);
     }
@@ -87,17 +87,15 @@ void LineReader::Gather(std::size_t dataEnd, std::size_t keep, const Operation& 
   }
 }
 
-void LineReader::KeepPadding(std::uint64_t limit, const Operation& operation) {
+void LineReader::KeepPadding(bool text, const Operation& operation) {
   if (padding_.size() == 0) return;
   // Padding that reaches the end of the text is dropped without a look at its runs.
-  if (limit == 0) {
+  if (!text) {
     padding_.Clear();
     return;
   }
   try {
     padding_.ForEachRun([&](char value, std::uint64_t length) {
-      if (length > limit) length = limit;
-      limit -= length;
       if (length > std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
       spill_.AppendRepeated(static_cast<std::size_t>(length), value);
       spillClasses_.AppendWithoutHighBytes(static_cast<std::size_t>(length));
@@ -135,7 +133,7 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::siz
       tail.Add(start, segment);
       if (ctrlZEndsInput_ && tail.EndsInput()) return false;
       // The line feed is text, and so is all the line's padding.
-      KeepPadding(padding_.size(), operation);
+      KeepPadding(true, operation);
       *line = Line(spill_.text(), spillClasses_.highBytes(), 0);
       return true;
     }
@@ -155,9 +153,10 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::siz
       // The text ends before a run of padding that reaches the end, and its last
       // line reads as if its line feed followed.
       if (!hasText || (ctrlZEndsInput_ && textTail.EndsInput())) return false;
-      // The spill ends in a byte that is not padding, at or before textEnd; of the
-      // padding held after it, what lies before textEnd is text.
-      KeepPadding(textEnd - spill_.size(), operation);
+      // The spill ends in a byte that is not padding, at or before textEnd; the
+      // padding held after it lies before textEnd, and is text, unless the spill
+      // reaches textEnd.
+      KeepPadding(textEnd > spill_.size(), operation);
       *line = Line(spill_.text(), spillClasses_.highBytes(), 0);
       return true;
     }

@@ -103,8 +103,9 @@ class LineReader {
   // Its padding bytes after the last byte that is not are held as runs until a
   // byte that is not padding follows them.
   void Gather(std::size_t dataEnd, std::size_t keep, const Operation& operation);
-  // Keeps at most `limit` bytes of the padding held, as text, and drops the rest.
-  void KeepPadding(std::uint64_t limit, const Operation& operation);
+  // Keeps the padding held as text when `text` is set, as more text follows it,
+  // or drops it.
+  void KeepPadding(bool text, const Operation& operation);
   bool Refill(const Operation& operation);
   // Classifies the first `count` bytes of the buffer.
   void Classify(std::size_t count);
