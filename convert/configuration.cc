@@ -6,30 +6,30 @@
 namespace convert {
 namespace {
 
-// Each configured byte is followed by two columns that are not looked at.
-constexpr std::size_t kColumnStep = 1 + 2;
 // The columns of the record that hold the configured bytes, from the first to the last.
-constexpr std::size_t kRecordLength = (kEntryCount - 1) * kColumnStep + 1;
+constexpr std::size_t kRecordLength = ConfiguredColumn(kEntryCount - 1);
 
 }  // namespace
 
 std::array<char, kEntryCount> ConfiguredBytes(std::string_view record) {
   std::array<char, kEntryCount> bytes;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::size_t column = i * kColumnStep;
+    std::size_t column = ConfiguredColumn(i) - 1;
     bytes[i] = column < record.size() ? record[column] : textio::kBlank;
   }
   return bytes;
 }
 
-void LoadConfiguration(textio::TextIo& io, ReplacementTable& table) {
-  io.Open(kConfigurationChannel, kConfigurationName);
-  std::array<char, kEntryCount> bytes =
-      ConfiguredBytes(io.ReadField(kConfigurationChannel, kRecordLength));
+void Configure(ReplacementTable& table, const std::array<char, kEntryCount>& bytes) {
   for (int number = 1; number <= kEntryCount; ++number) {
     textio::Assign(table.entry(number).configured.All(),
                    {std::string_view(&bytes[static_cast<std::size_t>(number - 1)], 1)});
   }
+}
+
+void LoadConfiguration(textio::TextIo& io, ReplacementTable& table) {
+  io.Open(kConfigurationChannel, kConfigurationName);
+  Configure(table, ConfiguredBytes(io.ReadField(kConfigurationChannel, kRecordLength)));
   io.Close(kConfigurationChannel);
 }
 

@@ -5,9 +5,7 @@
 #include <string_view>
 
 #include "configuration.h"
-#include "convert_line.h"
 #include "line_output.h"
-#include "line_splitter.h"
 #include "program_channels.h"
 #include "replacement_table.h"
 #include "textio/fixed_text.h"
@@ -51,9 +49,6 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
   LoadConfiguration(io, table);
   EchoConfiguration(io, table);
   const CharacterMap map(table);
-  // Where only bytes above 0x7F are configured, a line can be its own record,
-  // written as it was read.
-  const bool ownRecords = map.highBytesOnly();
 
   FixedText inputName(kNameFieldLength);
   FixedText outputName(kNameFieldLength);
@@ -73,11 +68,10 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
     std::int64_t lineNumber = 0;
     while (input.Next(&sourceLine)) {
       ++lineNumber;
-      if (ownRecords && IsItsOwnRecord(sourceLine)) {
-        output.Write(sourceLine.text());
-        continue;
-      }
-      WriteConvertedLine(io, output, ConvertLine(map, sourceLine, convertedLine), lineNumber);
+      ForEachRecord(
+          map, sourceLine, convertedLine,
+          [&](textio::SlackText text, std::size_t blanks) { output.Write(text, blanks); },
+          [&](textio::SlackText) { WarnOfLine(io, lineNumber); });
     }
     io.Close(kOutputChannel);
     io.Close(kInputChannel);

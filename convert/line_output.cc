@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "line_output.h"
 
-#include "line_splitter.h"
-
 namespace convert {
 
 bool IsItsOwnRecord(const textio::Line& line) {
@@ -11,16 +9,17 @@ bool IsItsOwnRecord(const textio::Line& line) {
          (data.empty() || data.back() != textio::kBlank) && !line.HasHighByte();
 }
 
+void WarnOfLine(textio::TextIo& io, std::int64_t lineNumber) {
+  io.Write(textio::kDefaultConsole, {"Danger!!!"});
+  io.Write(textio::kDefaultConsole, {"Please control Line Number ", lineNumber});
+  io.Write(textio::kDefaultConsole, {"Cannot split"});
+}
+
 void WriteConvertedLine(textio::TextIo& io, textio::RecordOutput& output, textio::SlackText text,
                         std::int64_t lineNumber) {
-  SplitLine(text.view(), [&](const Piece& piece) {
-    if (piece.warn) {
-      io.Write(textio::kDefaultConsole, {"Danger!!!"});
-      io.Write(textio::kDefaultConsole, {"Please control Line Number ", lineNumber});
-      io.Write(textio::kDefaultConsole, {"Cannot split"});
-    }
-    output.Write(text.Part(piece.text), static_cast<std::size_t>(piece.blanks));
-  });
+  ForEachPiece(
+      text, [&](textio::SlackText piece, std::size_t blanks) { output.Write(piece, blanks); },
+      [&](textio::SlackText) { WarnOfLine(io, lineNumber); });
 }
 
 }  // namespace convert

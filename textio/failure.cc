@@ -143,6 +143,8 @@ FailureCause WriteFailureCause(PlatformError error) {
   }
 }
 
-void Operation::Fail(FailureCause cause) const { throw Failure{cause, kind, ReportName(name)}; }
+void Operation::Fail(FailureCause cause, PlatformError error) const {
+  throw Failure{cause, kind, ReportName(name), error};
+}
 
 }  // namespace textio

@@ -53,6 +53,7 @@ struct Failure {
   FailureCause cause;
   OperationKind kind;
   ReportName name;
+  PlatformError error = 0;  // the platform's error behind it, where one was met
 };
 
 // The three lines written to standard error for a fatal failure.
@@ -74,8 +75,9 @@ struct Operation {
   OperationKind kind;
   std::string_view name;
 
-  // Ends the operation with `cause`; never returns.
-  [[noreturn]] void Fail(FailureCause cause) const;
+  // Ends the operation with `cause`, which the platform's `error` led to, if any;
+  // never returns.
+  [[noreturn]] void Fail(FailureCause cause, PlatformError error = 0) const;
 };
 
 }  // namespace textio

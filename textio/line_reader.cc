@@ -169,7 +169,7 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::siz
 bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& operation) {
   Discard();
   Transfer transfer = ReadSome(platform_, handle_, buffer_.data(), buffer_.size());
-  if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused);
+  if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused, transfer.error);
   std::size_t count = transfer.count;
   if (count == 0) return false;
   const char* typed = buffer_.data();
@@ -206,7 +206,7 @@ bool LineReader::Refill(const Operation& operation) {
     singleBlocksUntil_ = bytesRead_ + static_cast<std::int64_t>(size);
     transfer = ReadSome(platform_, handle_, buffer_.data(), restOfBlock);
   }
-  if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused);
+  if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused, transfer.error);
   readPosition_ = 0;
   validCount_ = transfer.count;
   Classify(validCount_);

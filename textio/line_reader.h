@@ -74,6 +74,13 @@ class LineReader {
   // line feed, is ConsoleLineTooLong.
   bool NextTypedLine(Line* line, std::size_t keep, const Operation& operation);
 
+  // The bytes read ahead that no line has taken yet; before the first line, it
+  // makes the first read for them. Failures are reported as `operation`.
+  std::string_view Ahead(const Operation& operation) {
+    if (bytesRead_ == 0 && validCount_ == 0) Refill(operation);
+    return {buffer_.data() + readPosition_, validCount_ - readPosition_};
+  }
+
   // How many bytes have been consumed from the stream so far.
   std::int64_t consumed() const {
     return bytesRead_ - static_cast<std::int64_t>(validCount_ - readPosition_);

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#include "textio/file_lines.h"
+
+#include <cerrno>
+#include <limits>
+#include <new>
+
+#include "textio/failure.h"
+#include "textio/line_reader.h"
+#include "textio/slack_text.h"
+
+namespace textio {
+namespace {
+
+constexpr std::size_t kWholeLine = std::numeric_limits<std::size_t>::max();
+// Failures carry no name: whoever reads the lines names the file.
+constexpr Operation kReading{OperationKind::kRead, ""};
+
+PlatformError ErrorOf(const Failure& failure) {
+  if (failure.cause == FailureCause::kOutOfMemory) return ENOMEM;
+  return failure.error != 0 ? failure.error : EIO;
+}
+
+}  // namespace
+
+class FileLines::Reader {
+ public:
+  Reader(Platform& platform, Handle handle, std::size_t bufferSize)
+      : buffer_(bufferSize), lines_(platform, handle, buffer_, bufferSize, false) {}
+
+  SlackBuffer buffer_;
+  LineReader lines_;
+};
+
+FileLines::FileLines(Platform& platform, Handle handle, std::size_t bufferSize)
+    : reader_(std::make_unique<Reader>(platform, handle, bufferSize)) {}
+
+FileLines::~FileLines() = default;
+
+FileLines::Result FileLines::First(std::string_view* bytes) {
+  if (error_ != 0) return Result::kFailed;
+  try {
+    *bytes = reader_->lines_.Ahead(kReading);
+    return Result::kLine;
+  } catch (const Failure& failure) {
+    error_ = ErrorOf(failure);
+  } catch (const std::bad_alloc&) {
+    error_ = ENOMEM;
+  }
+  return Result::kFailed;
+}
+
+FileLines::Result FileLines::Next(Line* line) {
+  if (error_ != 0) return Result::kFailed;
+  try {
+    return reader_->lines_.NextLine(line, kWholeLine, [] { return kReading; }) ? Result::kLine
+                                                                               : Result::kEnd;
+  } catch (const Failure& failure) {
+    error_ = ErrorOf(failure);
+  } catch (const std::bad_alloc&) {
+    error_ = ENOMEM;
+  }
+  return Result::kFailed;
+}
+
+}  // namespace textio

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#ifndef TEXCHANGE_TEXTIO_FILE_LINES_H_
+#define TEXCHANGE_TEXTIO_FILE_LINES_H_
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "textio/channel.h"
+#include "textio/line.h"
+#include "textio/platform.h"
+
+namespace textio {
+
+// The lines of an open file or stream, read straight through the platform in
+// transfers of the whole buffer, under the line rules of the channels' files:
+// each line whole, its data before its first carriage return, with where its
+// bytes above 0x7F lie. A failed read ends the reading; nothing is thrown.
+class FileLines {
+ public:
+  enum class Result { kLine, kEnd, kFailed };
+
+  // Reads `handle`, which must stay open while this lives, through a buffer of
+  // `bufferSize` bytes. Throws std::bad_alloc when the buffer cannot be had.
+  FileLines(Platform& platform, Handle handle, std::size_t bufferSize = kFileBufferSize);
+  FileLines(const FileLines&) = delete;
+  FileLines& operator=(const FileLines&) = delete;
+  ~FileLines();
+
+  // Before the first line: makes the first read and sets `*bytes` to what it
+  // brought, valid until the next call.
+  Result First(std::string_view* bytes);
+
+  // Reads the next line into `*line`, valid until the next call.
+  Result Next(Line* line);
+
+  // The platform's error that a failed read met: ENOMEM for a lack of memory.
+  PlatformError error() const { return error_; }
+
+ private:
+  class Reader;
+  std::unique_ptr<Reader> reader_;
+  PlatformError error_ = 0;
+};
+
+}  // namespace textio
+
+#endif  // TEXCHANGE_TEXTIO_FILE_LINES_H_
