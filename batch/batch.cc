@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: MIT
+#include "batch/batch.h"
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "batch/messages.h"
+#include "batch/options.h"
+#include "batch/output_file.h"
+#include "batch/record.h"
+#include "batch/utf8.h"
+#include "convert/configuration.h"
+#include "convert/line_output.h"
+#include "convert/replacement_table.h"
+#include "textio/byte_output.h"
+#include "textio/file_lines.h"
+#include "textio/owned_handle.h"
+#include "textio/text_builder.h"
+
+namespace batch {
+namespace {
+
+using textio::FileLines;
+using textio::PlatformError;
+
+// The name standard input and standard output bear in messages.
+constexpr std::string_view kStandardStreams = "<stdin>";
+
+// The code page that iconv knows each shipped record by.
+std::string_view IconvName(std::string_view codePage) {
+  struct Name {
+    std::string_view record;
+    std::string_view iconv;
+  };
+  constexpr Name kNames[] = {
+      {"cp437", "CP437"},           {"cp850", "CP850"},
+      {"cp852", "CP852"},           {"hp-roman8", "HP-ROMAN8"},
+      {"iso-8859-1", "ISO-8859-1"}, {"iso-8859-15", "ISO-8859-15"},
+      {"mac-roman", "MACINTOSH"},   {"windows-1252", "WINDOWS-1252"},
+  };
+  for (const Name& name : kNames) {
+    if (name.record == codePage) return name.iconv;
+  }
+  return "CODEPAGE";
+}
+
+// What a run converts with, and what it has done so far.
+class Run {
+ public:
+  Run(textio::Platform& platform, const Options& options, const convert::ReplacementTable& table)
+      : platform_(platform),
+        options_(options),
+        map_(table),
+        lineEnd_(options.lineFeedsOnly ? "\n" : "\r\n"),
+        messages_(platform) {}
+
+  Messages& messages() { return messages_; }
+
+  // Converts each file of the options, or standard input; returns the status.
+  int ConvertAll();
+
+ private:
+  // What the conversion of one stream met.
+  struct Outcome {
+    PlatformError readError = 0;
+    PlatformError writeError = 0;
+    bool warned = false;
+  };
+
+  // Converts the lines of `lines` into `output`, with warnings for `name`;
+  // `utf8` sees every line that holds a byte above 0x7F.
+  Outcome Convert(FileLines& lines, textio::ByteOutput& output, std::string_view name,
+                  Utf8Evidence& utf8);
+  // Converts one FILE into its output; false when it failed.
+  bool ConvertFile(std::string_view file);
+  bool ConvertStandardInput();
+  // Whether the file open on `source` is the file `output` names, under any name.
+  bool IsTheSource(textio::Handle source, const std::string& output);
+  void Failed(std::string_view file, PlatformError error) {
+    messages_.Error(file, platform_.ErrorText(error));
+  }
+  void RefuseUtf8(std::string_view file, std::int64_t line);
+
+  textio::Platform& platform_;
+  const Options& options_;
+  const convert::CharacterMap map_;
+  const std::string_view lineEnd_;
+  Messages messages_;
+  textio::TextBuilder converted_;
+  int converted = 0;
+  int withWarnings = 0;
+  int failed = 0;
+};
+
+Run::Outcome Run::Convert(FileLines& lines, textio::ByteOutput& output, std::string_view name,
+                          Utf8Evidence& utf8) {
+  Outcome outcome;
+  std::int64_t lineNumber = 0;
+  textio::Line line;
+  FileLines::Result result;
+  while ((result = lines.Next(&line)) == FileLines::Result::kLine) {
+    ++lineNumber;
+    if (line.HasHighByte()) utf8.Look(line.view(), lineNumber);
+    bool cut = false;
+    bool blanks = false;
+    convert::ForEachRecord(
+        map_, line, converted_,
+        [&](textio::SlackText text, std::size_t padding) { output.Record(text, padding, lineEnd_); },
+        [&](textio::SlackText piece) {
+          (piece.view().find_first_not_of(' ') == std::string_view::npos ? blanks : cut) = true;
+        });
+    if ((cut || blanks) && !options_.quiet) {
+      std::string text = "no blank to split at within the step budget: ";
+      if (cut) text += "the line was cut inside a word";
+      if (cut && blanks) text += ", and ";
+      if (blanks) text += "a piece of blanks alone was written, which TeX reads as a paragraph end";
+      messages_.Warning(name, lineNumber, text);
+    }
+    outcome.warned = outcome.warned || cut || blanks;
+  }
+  if (result == FileLines::Result::kFailed) outcome.readError = lines.error();
+  if (!output.Flush()) outcome.writeError = output.error();
+  return outcome;
+}
+
+void Run::RefuseUtf8(std::string_view file, std::int64_t line) {
+  const std::string_view shown = file == kStandardStreams ? std::string_view("FILE") : file;
+  messages_.Error(
+      file, line,
+      "the source is in UTF-8 (its bytes above 0x7F all form UTF-8 sequences, the first on this "
+      "line): convert it to the record's code page first, for instance with iconv -f UTF-8 -t " +
+          std::string(IconvName(options_.codePage)) + " " + std::string(shown) +
+          " > NEW.tex, or convert it as bytes with --force");
+}
+
+bool Run::IsTheSource(textio::Handle source, const std::string& output) {
+  textio::FileIdentity sourceFile;
+  if (!platform_.IdentifyFile(source, &sourceFile) || !platform_.Exists(output)) return false;
+  textio::Handle opened = textio::kNoHandle;
+  if (platform_.Open(output, textio::Access::kReadOnly, false, &opened) != 0) return false;
+  textio::OwnedHandle handle(platform_, opened);
+  textio::FileIdentity outputFile;
+  return platform_.IdentifyFile(handle.get(), &outputFile) && outputFile == sourceFile;
+}
+
+bool Run::ConvertFile(std::string_view file) {
+  textio::Handle opened = textio::kNoHandle;
+  if (PlatformError error = platform_.Open(file, textio::Access::kReadOnly, false, &opened);
+      error != 0) {
+    Failed(file, error);
+    return false;
+  }
+  textio::OwnedHandle source(platform_, opened);
+  const std::string output = OutputName(file, options_.outputFolder);
+  if (IsTheSource(source.get(), output)) {
+    messages_.Error(file, "its output " + output +
+                              " is the source itself: it is left alone (choose another folder "
+                              "with -o)");
+    return false;
+  }
+  NewOutput written(platform_);
+  if (PlatformError error = written.Create(output); error != 0) {
+    Failed(output, error);
+    return false;
+  }
+  Utf8Evidence utf8;
+  Outcome outcome;
+  try {
+    FileLines lines(platform_, source.get());
+    textio::ByteOutput bytes(platform_, written.handle());
+    outcome = Convert(lines, bytes, file, utf8);
+  } catch (const std::bad_alloc&) {
+    outcome.readError = ENOMEM;
+  }
+  if (outcome.readError != 0) {
+    Failed(file, outcome.readError);
+    return false;
+  }
+  if (outcome.writeError != 0) {
+    Failed(output, outcome.writeError);
+    return false;
+  }
+  if (utf8.IsUtf8() && !options_.force) {
+    RefuseUtf8(file, utf8.firstLine());
+    return false;
+  }
+  if (PlatformError error = written.Commit(); error != 0) {
+    Failed(output, error);
+    return false;
+  }
+  if (outcome.warned) ++withWarnings;
+  return true;
+}
+
+bool Run::ConvertStandardInput() {
+  try {
+    FileLines lines(platform_, platform_.StandardInput());
+    std::string_view first;
+    if (lines.First(&first) == FileLines::Result::kFailed) {
+      Failed(kStandardStreams, lines.error());
+      return false;
+    }
+    // What the first transfer holds is looked at before anything is written; a
+    // sequence that it cuts at its end counts as whole.
+    Utf8Evidence utf8;
+    std::int64_t lineNumber = 1;
+    for (std::size_t at = 0; at <= first.size() && utf8.firstLine() == 0;) {
+      const std::size_t end = std::min(first.find('\n', at), first.size());
+      utf8.Look(first.substr(at, end - at), lineNumber++, end == first.size());
+      at = end + 1;
+    }
+    if (utf8.IsUtf8() && !options_.force) {
+      RefuseUtf8(kStandardStreams, utf8.firstLine());
+      return false;
+    }
+    Utf8Evidence rest;
+    textio::ByteOutput bytes(platform_, platform_.StandardOutput());
+    const Outcome outcome = Convert(lines, bytes, kStandardStreams, rest);
+    if (outcome.readError != 0) Failed(kStandardStreams, outcome.readError);
+    if (outcome.writeError != 0) Failed("<stdout>", outcome.writeError);
+    if (outcome.readError != 0 || outcome.writeError != 0) return false;
+    if (outcome.warned) ++withWarnings;
+    return true;
+  } catch (const std::bad_alloc&) {
+    Failed(kStandardStreams, ENOMEM);
+    return false;
+  }
+}
+
+int Run::ConvertAll() {
+  if (options_.files.front() == "-") {
+    (ConvertStandardInput() ? converted : failed)++;
+  } else {
+    if (!options_.outputFolder.empty()) {
+      if (PlatformError error = MakeFolders(platform_, options_.outputFolder); error != 0) {
+        Failed(options_.outputFolder, error);
+        return kFailed;
+      }
+    }
+    for (std::string_view file : options_.files) (ConvertFile(file) ? converted : failed)++;
+  }
+  messages_.Say("texchange-batch: " + std::to_string(converted) + " converted, " +
+                std::to_string(withWarnings) + " with warnings, " + std::to_string(failed) +
+                " failed");
+  return failed == 0 ? kConverted : kFailed;
+}
+
+}  // namespace
+
+int RunBatch(textio::Platform& platform) {
+  Options options;
+  const std::string wrong = ReadOptions(platform.Arguments(), &options);
+  if (!wrong.empty() || options.help || options.version) {
+    textio::ByteOutput out(platform, wrong.empty() ? platform.StandardOutput()
+                                                   : platform.StandardError());
+    if (!wrong.empty()) out.Append("texchange-batch: " + wrong + "\n");
+    out.Append(options.version && wrong.empty() ? "texchange-batch " TEXCHANGE_VERSION "\n"
+                                                : Usage());
+    out.Flush();
+    return wrong.empty() ? kConverted : kWrongCommandLine;
+  }
+  Record record;
+  if (std::string why = ReadRecord(platform, options, &record); !why.empty()) {
+    Messages messages(platform);
+    messages.Error({}, why);
+    messages.Flush();
+    return kFailed;
+  }
+  convert::ReplacementTable table;
+  convert::Configure(table, record.bytes);
+  Run run(platform, options, table);
+  const int status = run.ConvertAll();
+  run.messages().Flush();
+  return status;
+}
+
+}  // namespace batch
