@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "command_search.h"
+#include "textio/programming_error.h"
 #include "verbatim_span.h"
 
 namespace convert {
@@ -36,6 +37,7 @@ std::size_t First(std::uint32_t starts, std::size_t at, std::size_t end) {
 std::size_t NextCommandStart(std::string_view text, std::size_t from, std::size_t end) {
   const char* const bytes = text.data();
   const std::size_t size = text.size();
+  if (end > size) textio::ProgrammingError("a command search past the end of its text");
   // Parts from here on would read past the text.
   const std::size_t lastWhole = size > kPart ? size - kPart : 0;
   std::size_t at = from;

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace convert {
 namespace {
@@ -37,6 +38,18 @@ TEST(NextCommandStartTest, ABackslashThatVOrLFollows) {
     EXPECT_EQ(row.expected, NextCommandStart(row.text, row.from, row.end))
         << row.text << " from " << row.from << " to " << row.end;
   }
+}
+
+TEST(NextCommandStartDeathTest, AnEndPastTheTextAborts) {
+  // The bytes after the text would start a command.
+  const std::string storage = "ab\\verb|a|";
+  const std::string_view text(storage.data(), 2);
+  for (std::size_t end : {std::size_t{3}, std::size_t{4}, storage.size()}) {
+    EXPECT_DEATH(NextCommandStart(text, 0, end),
+                 "programming error: a command search past the end of its text")
+        << "to " << end;
+  }
+  EXPECT_EQ(2u, NextCommandStart(text, 0, 2));
 }
 
 // Every search agrees with a look at every byte, for texts of every length up to a

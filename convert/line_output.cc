@@ -5,8 +5,9 @@ namespace convert {
 
 bool IsItsOwnRecord(const textio::Line& line) {
   const std::string_view data = line.view();
-  return data.size() < static_cast<std::size_t>(kSplitColumn) &&
-         (data.empty() || data.back() != textio::kBlank) && !line.HasHighByte();
+  // A line of ASCII without a blank at its end is the converted text up to its last
+  // non-blank that IsSplit takes.
+  return (data.empty() || data.back() != textio::kBlank) && !IsSplit(data) && !line.HasHighByte();
 }
 
 void WarnOfLine(textio::TextIo& io, std::int64_t lineNumber) {

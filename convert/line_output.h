@@ -39,8 +39,8 @@ void WriteConvertedLine(textio::TextIo& io, textio::RecordOutput& output, textio
 
 // Whether a line read is already the record it converts to, where every
 // configured byte is above 0x7F: a line of ASCII, which conversion leaves as it
-// is, shorter than kSplitColumn, so not split, and with no blank at its end, which
-// its record would drop. Such a line is written as it was read.
+// is, not split (IsSplit), and with no blank at its end, which its record would
+// drop. Such a line is written as it was read.
 bool IsItsOwnRecord(const textio::Line& line);
 
 // Calls `record(text, blanks)` for each record that the source line `line` is

@@ -17,10 +17,27 @@ bool IsBlankColumn(std::string_view text, Column column) {
 }  // namespace
 
 Column CommentColumn(std::string_view text) {
+  // The spans that end before a sign bound the backslashes that escape it; they are
+  // looked for only up to a sign that a backslash stands before.
+  Column previousEnd = 0;  // the end of the last span before the sign, 0 when none
+  VerbatimSpan next;       // the span after that one, kNone while none is known
+  Column searched = 1;     // of the spans after previousEnd, those before this are known
   for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
-    std::size_t backslashes = 0;
-    while (backslashes < at && text[at - backslashes - 1] == '\\') ++backslashes;
-    if (backslashes % 2 == 0) return static_cast<Column>(at) + 1;
+    const Column column = static_cast<Column>(at) + 1;
+    if (at > 0 && text[at - 1] == '\\') {
+      for (;;) {
+        if (next.start == VerbatimSpan::kNone) {
+          if (searched >= column) break;
+          next = NextVerbatimSpan(text, searched, column, previousEnd);
+          searched = column;
+        }
+        if (next.end >= column) break;
+        previousEnd = next.end;
+        searched = previousEnd + 1;
+        next = {};
+      }
+    }
+    if (!IsEscaped(text, column, previousEnd)) return column;
   }
   return 0;
 }
@@ -87,19 +104,26 @@ Column LineSplitter::OutsideSpans(Column first, Column breakPos) {
   // that ends before this one is behind every later one too.
   const Column before = std::min(breakPos, spansBefore_);
   while (span_.end < first || (span_.start == VerbatimSpan::kNone && spansKnown_ < before)) {
-    span_ = NextVerbatimSpan(
-        text_, span_.start == VerbatimSpan::kNone ? spansKnown_ : span_.end + 1, before);
+    Column from = spansKnown_;
+    if (span_.start != VerbatimSpan::kNone) {
+      spansPassed_ = span_.end;
+      from = spansPassed_ + 1;
+    }
+    span_ = NextVerbatimSpan(text_, from, before, spansPassed_);
     spansKnown_ = span_.start == VerbatimSpan::kNone ? before : span_.start + 1;
   }
   VerbatimSpan holder = span_;
-  while (holder.end < breakPos) holder = NextVerbatimSpan(text_, holder.end + 1, before);
+  while (holder.end < breakPos) {
+    holder = NextVerbatimSpan(text_, holder.end + 1, before, holder.end);
+  }
   if (holder.start < first || holder.start > breakPos) return breakPos;
   // Back: the last blank before the span outside every span, with text before it
   // in the piece, so that the piece is not blanks alone.
   Column moved = 0;
   bool text = false;
   Column column = first;
-  for (VerbatimSpan span = span_;; span = NextVerbatimSpan(text_, column, before)) {
+  // Each search starts right after the span before it.
+  for (VerbatimSpan span = span_;; span = NextVerbatimSpan(text_, column, before, column - 1)) {
     for (; column < std::min(span.start, holder.start); ++column) {
       if (!IsBlankColumn(text_, column)) {
         text = true;
@@ -115,7 +139,7 @@ Column LineSplitter::OutsideSpans(Column first, Column breakPos) {
   // Else on, through the span's end, to the next blank outside every span.
   for (column = holder.end + 1;;) {
     Column blank = NextBlank(text_, column);
-    VerbatimSpan after = NextVerbatimSpan(text_, column, std::min(blank, spansBefore_));
+    VerbatimSpan after = NextVerbatimSpan(text_, column, std::min(blank, spansBefore_), column - 1);
     if (after.start == VerbatimSpan::kNone) return blank;
     column = after.end + 1;
   }

@@ -35,8 +35,9 @@ struct Piece {
   bool warn = false;
 };
 
-// The first column of the line's TeX comment: its first '%' that no odd number of
-// backslashes escapes. 0 when the line has none.
+// The first column of the line's TeX comment: its first '%' that is not escaped
+// (IsEscaped, after the inline verbatim spans that end before it). 0 when the
+// line has none.
 Column CommentColumn(std::string_view text);
 
 // Splits one converted line, `text` up to its last non-blank character, whose
@@ -74,6 +75,8 @@ class LineSplitter {
   // when there is none. Spans are looked for only as far as a break needs.
   VerbatimSpan span_;
   Column spansKnown_;
+  // The end of the last span passed, before span_ or spansKnown_; 0 when none.
+  Column spansPassed_ = 0;
   Column anchor_ = kSplitColumn;  // where the next forward search starts
   StepCount stepCount_ = 0;       // backward steps taken in this line
   bool done_ = false;

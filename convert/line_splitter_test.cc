@@ -158,6 +158,7 @@ TEST(LineSplitterTest, NoBreakInsideAComment) {
   std::string at151 = Repeat(30, "word ") + "% " + Words(30, "note");
   std::string escaped = Repeat(12, "word ") + "50\\% " + Words(16, "word");
   std::string lineBreak = Repeat(12, "word ") + "50\\\\% " + Words(16, "word");
+  std::string afterSpan = Repeat(12, "word ") + "\\verb\\x\\% " + Words(16, "word");
   std::string verb = Repeat(12, "word ") + "\\verb|%| " + Words(16, "word");
   std::string danger = "ab ab " + std::string(120, 'x') + " % " + Words(30, "note");
   std::string continuation = Repeat(12, "word ") + "% " + Words(20, "note");
@@ -187,6 +188,10 @@ TEST(LineSplitterTest, NoBreakInsideAComment) {
       {"a comment after a line break",
        lineBreak,
        {lineBreak.substr(0, 60), lineBreak.substr(60)},
+       {}},
+      {"a comment right after a span that a backslash closes",
+       afterSpan,
+       {afterSpan.substr(0, 60), afterSpan.substr(60)},
        {}},
       {"a percent sign in verbatim text keeps the rest whole",
        verb,
@@ -232,9 +237,15 @@ TEST(LineSplitterTest, NoBreakAtABlankInsideAVerbatimSpan) {
   std::string neighbours = Repeat(8, "word ") + "\\verb|a b|\\verb+" + Words(10, "cd") + "+ end";
   std::string apart = Repeat(8, "word ") + "\\verb|a b| \\verb+" + Words(10, "cd") + "+ end";
   std::string through = "\\verb|" + Words(20, "ab") + "|\\verb+c d+\\verb/e/f " + Words(8, "tail");
+  // The spans that a backslash closes, each followed by the next span.
+  std::string closedNeighbours =
+      Repeat(8, "word ") + "\\verb\\x\\\\verb|a b|\\verb+" + Words(10, "cd") + "+ end";
+  std::string closedThrough = "\\verb\\" + Words(20, "ab") + "\\\\verb+c d+ " + Words(8, "tail");
   std::string percent = lead + "\\verb|" + Words(5, "ab") + "%" + Words(5, "cd") + "| end";
   std::string afterComment = Repeat(3, "word ") + "%\\verb|" + Words(20, "ab") + "|";
   std::string danger = "ab ab \\verb|" + std::string(115, 'x') + " y| end";
+  // A span that a backslash closes, then a line break and text that is no span.
+  std::string lineBreak = lead + "\\verb\\x\\\\\\verb|" + ab15 + "| end";
   std::string inside =
       "ab ab \\verb|" + std::string(115, 'x') + " " + std::string(57, 'y') + "  z| end";
   ExpectSplits({
@@ -243,9 +254,15 @@ TEST(LineSplitterTest, NoBreakAtABlankInsideAVerbatimSpan) {
       moved("\\verb+" + ab15 + "+"),
       moved("\\lstinline[language=C]|" + Words(10, "ab") + "|"),
       moved("\\lstinline{" + Words(14, "ab") + "}"),
+      moved("\\verb\\x\\\\verb|" + Words(13, "ab") + "|"),  // after a span a backslash closes
+      moved("\\verb\\\\\\lstinline{" + Words(11, "ab") + "}"),
       unmoved("\\\\verb|" + ab15 + "|"),
       unmoved("\\verbatim|" + ab15 + "|"),
       unmoved("\\verb |" + Words(14, "ab") + "|"),
+      {"a line break after a span that a backslash closes",
+       lineBreak,
+       {lineBreak.substr(0, 63), lineBreak.substr(63) + Blanks(13)},
+       {}},
       {"an unclosed span is none",
        lead + "\\verb|" + ab15 + " end",
        {lead + "\\verb|" + Words(3, "ab") + " ", Words(12, "ab") + " end" + Blanks(20)},
@@ -273,6 +290,14 @@ TEST(LineSplitterTest, NoBreakAtABlankInsideAVerbatimSpan) {
       {"through spans that follow the span without a blank",
        through,
        {through.substr(0, 86), through.substr(86) + Blanks(20)},
+       {}},
+      {"the blank before the span lies in a span after one that a backslash closes",
+       closedNeighbours,
+       {closedNeighbours.substr(0, 40), closedNeighbours.substr(40) + Blanks(1)},
+       {}},
+      {"through a span that follows one that a backslash closes",
+       closedThrough,
+       {closedThrough.substr(0, 77), closedThrough.substr(77) + Blanks(20)},
        {}},
       {"a span that holds the comment's percent sign",
        percent,
@@ -313,8 +338,27 @@ TEST(CommentColumnTest, FirstPercentSignNotEscaped) {
     Column column;
   };
   const Row rows[] = {
-      {"", 0},        {"no comment", 0},    {"%", 1},    {"a % b % c", 3}, {"\\%", 0}, {"\\\\%", 3},
-      {"\\\\\\%", 0}, {"50\\% and 5%", 11}, {"\\%%", 3}, {"{\\ss}%", 6},
+      {"", 0},
+      {"no comment", 0},
+      {"%", 1},
+      {"a % b % c", 3},
+      {"\\%", 0},
+      {"\\\\%", 3},
+      {"\\\\\\%", 0},
+      {"50\\% and 5%", 11},
+      {"\\%%", 3},
+      {"{\\ss}%", 6},
+      // The backslash that closes a verbatim span escapes nothing; those after it do.
+      {"\\verb\\x\\%", 9},
+      {"\\verb\\x\\\\%", 0},
+      {"\\verb\\x\\\\\\%", 11},
+      {"\\verb\\%\\%", 9},  // the first sign follows the span's opening backslash
+      {"\\lstinline[k]\\x\\%", 17},
+      {"\\verb\\x\\ \\verb\\y\\%", 18},
+      {"\\% \\verb\\x\\%", 12},  // spans looked for after an escaped sign
+      {"\\\\verb\\x\\%", 0},     // a line break, then text: no span
+      {"\\verb|a|\\%", 0},       // a span that no backslash closes
+      {"\\verb+\\%+%", 10},      // a backslash inside the span escapes a sign there
   };
   for (const Row& row : rows) EXPECT_EQ(row.column, CommentColumn(row.text)) << row.text;
 }
@@ -360,7 +404,8 @@ TEST(LineSplitterTest, AgreesWithTheLiteralSplitting) {
 TEST(LineSplitterTest, AgreesWithTheLiteralSplittingAroundSpansAndComments) {
   std::mt19937 random(3301);
   // Commands that start spans, some that do not, their delimiters, escapes, and
-  // comments, among words of every size and runs of blanks.
+  // comments, among words of every size and runs of blanks; the last five are spans
+  // that a backslash closes, each with what follows it.
   const std::string tokens[] = {"\\verb|",
                                 "|",
                                 "\\verb*+",
@@ -375,8 +420,14 @@ TEST(LineSplitterTest, AgreesWithTheLiteralSplittingAroundSpansAndComments) {
                                 "\\\\",
                                 "%",
                                 "\\%",
+                                "%\\verb|",
                                 "[",
-                                "]"};
+                                "]",
+                                "\\verb\\x\\\\verb|",
+                                "\\verb\\\\\\lstinline{",
+                                "\\verb\\x\\\\\\verb|",
+                                "\\verb\\x\\%",
+                                "\\verb\\x\\\\%"};
   for (int round = 0; round < 4000; ++round) {
     int length = static_cast<int>(random() % 400);
     std::string converted;

@@ -6,6 +6,7 @@
 
 #include "command_search.h"
 #include "textio/fixed_text.h"
+#include "textio/programming_error.h"
 
 namespace convert {
 namespace {
@@ -41,15 +42,20 @@ VerbatimSpan SpanAt(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-VerbatimSpan NextVerbatimSpan(std::string_view text, std::int64_t from, std::int64_t before) {
+VerbatimSpan NextVerbatimSpan(std::string_view text, std::int64_t from, std::int64_t before,
+                              std::int64_t previousEnd) {
+  if (from < 1 || from > std::ssize(text) + 1) {
+    textio::ProgrammingError("a span search from outside its line");
+  }
+  if (previousEnd < 0 || previousEnd >= from) {
+    textio::ProgrammingError("a span search from inside the span before it");
+  }
   // A span's backslash stands in a column from `from` to before `before`.
   const auto end =
       static_cast<std::size_t>(std::clamp<std::int64_t>(before - 1, 0, std::ssize(text)));
   for (std::size_t at = NextCommandStart(text, static_cast<std::size_t>(from - 1), end); at < end;
        at = NextCommandStart(text, at + 1, end)) {
-    std::size_t escapes = 0;
-    while (escapes < at && text[at - escapes - 1] == '\\') ++escapes;
-    if (escapes % 2 != 0) continue;
+    if (IsEscaped(text, static_cast<std::int64_t>(at) + 1, previousEnd)) continue;
     VerbatimSpan span = SpanAt(text, at);
     if (span.start != VerbatimSpan::kNone) return span;
   }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "textio/transfer.h"
 
+#include <algorithm>
 #include <cerrno>
+
+#include "textio/programming_error.h"
 
 namespace textio {
 namespace {
@@ -25,28 +28,32 @@ Transfer ReadSome(Platform& platform, Handle handle, char* buffer, std::size_t s
 }
 
 PlatformError WriteAll(Platform& platform, Handle handle, std::string_view data) {
+  // All of `data` is one block, which has a byte even when `data` is empty.
   std::size_t written;
-  return WriteInBlocks(platform, handle, data, 0, data.size(), &written);
+  return WriteInBlocks(platform, handle, data, 0, std::max<std::size_t>(data.size(), 1), &written);
 }
 
 PlatformError WriteInBlocks(Platform& platform, Handle handle, std::string_view data,
                             std::size_t lead, std::size_t blockSize, std::size_t* written) {
+  if (blockSize == 0) ProgrammingError("a transfer in blocks of no bytes");
   // The end of the block that byte `at` lies in.
   auto blockEnd = [&](std::size_t at) {
     return at < lead ? lead + blockSize : lead + ((at - lead) / blockSize + 1) * blockSize;
   };
   std::size_t done = 0;
-  std::size_t singleBlocksUntil = 0;  // the end of the bytes of a failed transfer
+  // After a failed transfer that reached past its block, the rest goes a block a
+  // transfer, none of which reaches past its own.
+  bool singleBlocks = false;
   while (done < data.size()) {
     std::size_t size = data.size() - done;
-    if (done < singleBlocksUntil && blockEnd(done) - done < size) size = blockEnd(done) - done;
+    if (singleBlocks) size = std::min(size, blockEnd(done) - done);
     Transfer transfer = Repeated([&] { return platform.Write(handle, data.data() + done, size); });
     // What a failed write stored is written too.
     const std::size_t asked = done + size;
     done += transfer.count;
     if (transfer.error == 0 && transfer.count != 0) continue;
     if (asked > blockEnd(done)) {
-      singleBlocksUntil = asked;
+      singleBlocks = true;
       continue;
     }
     *written = done;

@@ -29,7 +29,8 @@ PlatformError WriteAll(Platform& platform, Handle handle, std::string_view data)
 // last one may be shorter). A transfer that fails is made again to the end of the
 // block it began in, and its other bytes block by block, so that a failure falls
 // in the block where it lies, as in transfers of single blocks. Sets `*written`
-// to the bytes written before the error, if any.
+// to the bytes written before the error, if any. A `blockSize` of 0 is a
+// programming error.
 PlatformError WriteInBlocks(Platform& platform, Handle handle, std::string_view data,
                             std::size_t lead, std::size_t blockSize, std::size_t* written);
 

@@ -81,30 +81,33 @@ LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
     output.records.push_back(piece(1, lastNonBlank));
     return output;
   }
-  // The comment: the first '%' with an even number of backslashes right before it.
-  std::int64_t comment = 0;
-  for (std::int64_t c = 1; c <= lastNonBlank && comment == 0; ++c) {
-    if (column(c) != '%') continue;
-    int backslashes = 0;
-    for (std::int64_t b = c - 1; b >= 1 && column(b) == '\\'; --b) ++backslashes;
-    if (backslashes % 2 == 0) comment = c;
-  }
-  // The inline verbatim spans that start before the comment, found from the start
-  // of the line on: for each column, the first and the last column of the span that
-  // holds it, 0 for a column outside every span.
+  // The inline verbatim spans, found from the start of the line on: for each
+  // column, the first and the last column of the span that holds it, 0 for a
+  // column outside every span.
   std::vector<std::int64_t> spanStart(static_cast<std::size_t>(lastNonBlank) + 2, 0);
   std::vector<std::int64_t> spanEnd(spanStart.size(), 0);
+  // The backslashes right before column c, up to the last column of a span, whose
+  // closing backslash escapes nothing.
+  auto backslashesBefore = [&](std::int64_t c) {
+    int backslashes = 0;
+    for (std::int64_t b = c - 1; b >= 1 && column(b) == '\\'; --b) {
+      if (spanStart[static_cast<std::size_t>(b)] != 0 &&
+          spanEnd[static_cast<std::size_t>(b)] == b) {
+        break;
+      }
+      ++backslashes;
+    }
+    return backslashes;
+  };
   auto wordAt = [&](std::int64_t c, std::string_view word) {
     for (std::size_t i = 0; i < word.size(); ++i) {
       if (column(c + static_cast<std::int64_t>(i)) != word[i]) return false;
     }
     return true;
   };
-  for (std::int64_t c = 1; c <= lastNonBlank && (comment == 0 || c < comment); ++c) {
+  for (std::int64_t c = 1; c <= lastNonBlank; ++c) {
     if (column(c) != '\\') continue;
-    int backslashes = 0;
-    for (std::int64_t b = c - 1; b >= 1 && column(b) == '\\'; --b) ++backslashes;
-    if (backslashes % 2 != 0) continue;
+    if (backslashesBefore(c) % 2 != 0) continue;
     std::int64_t open = 0;
     bool listing = false;
     if (wordAt(c + 1, "verb")) {
@@ -134,6 +137,18 @@ LiteralOutput LiteralWriteConvertedLine(const std::string& convertedLine,
       spanEnd[static_cast<std::size_t>(s)] = close;
     }
     c = close;
+  }
+  // The comment: the first '%' with an even number of backslashes right before it.
+  std::int64_t comment = 0;
+  for (std::int64_t c = 1; c <= lastNonBlank && comment == 0; ++c) {
+    if (column(c) == '%' && backslashesBefore(c) % 2 == 0) comment = c;
+  }
+  // Only the spans that start before the comment are spans.
+  for (std::int64_t c = comment; c >= 1 && c <= lastNonBlank; ++c) {
+    if (spanStart[static_cast<std::size_t>(c)] >= comment) {
+      spanStart[static_cast<std::size_t>(c)] = 0;
+      spanEnd[static_cast<std::size_t>(c)] = 0;
+    }
   }
   auto inSpan = [&](std::int64_t c) {
     return c >= 1 && c <= lastNonBlank && spanStart[static_cast<std::size_t>(c)] != 0;
