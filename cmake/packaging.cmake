@@ -19,7 +19,7 @@ configure_file(packaging/cpack_options.cmake.in ${PROJECT_BINARY_DIR}/packaging/
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/cpack_options.cmake)
 
 if(WIN32)
-  install(TARGETS texchange RUNTIME DESTINATION .)
+  install(TARGETS texchange texchange-batch RUNTIME DESTINATION .)
   # The texts a Windows user reads, with the line ends of Windows.
   configure_file(packaging/README-windows.txt ${PROJECT_BINARY_DIR}/packaging/README.txt @ONLY
                  NEWLINE_STYLE CRLF)
@@ -28,6 +28,8 @@ if(WIN32)
           DESTINATION .)
   install(FILES examples/kolvane.cfg examples/sample.tex DESTINATION examples)
   install(DIRECTORY examples/codepages DESTINATION examples)
+  # texchange-batch finds the records by name in a folder beside it.
+  install(DIRECTORY examples/codepages DESTINATION .)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_GENERATOR ZIP)
   # The zip lists its entries as the folder gives them, with their owner: a script
@@ -42,22 +44,25 @@ if(WIN32)
   endif()
 else()
   include(GNUInstallDirs)
-  install(TARGETS texchange RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS texchange texchange-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # A stripped program also loses the sections nothing reads: the compilers' names
   # and versions, and the empty note section.
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
-                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/texchange\"
-                      COMMAND_ERROR_IS_FATAL ANY)
-    endif()")
+  foreach(program texchange texchange-batch)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endif()")
+  endforeach()
 
   # The man page and the changelog compressed as Debian wants them: the most, and
   # without a time stamp, so that each build gives the same bytes.
   set(packaging ${PROJECT_BINARY_DIR}/packaging)
   configure_file(packaging/copyright.in ${packaging}/copyright @ONLY)
   configure_file(packaging/changelog.in ${packaging}/changelog @ONLY)
-  foreach(file ${PROJECT_SOURCE_DIR}/doc/texchange.1 ${packaging}/changelog)
+  foreach(file ${PROJECT_SOURCE_DIR}/doc/texchange.1 ${PROJECT_SOURCE_DIR}/doc/texchange-batch.1
+               ${packaging}/changelog)
     get_filename_component(name ${file} NAME)
     add_custom_command(OUTPUT ${packaging}/${name}.gz
                        COMMAND gzip -9n -c ${file} > ${packaging}/${name}.gz
@@ -66,7 +71,8 @@ else()
   endforeach()
   add_custom_target(compressed_documents ALL DEPENDS ${compressed})
 
-  install(FILES ${packaging}/texchange.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${packaging}/texchange.1.gz ${packaging}/texchange-batch.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${packaging}/copyright ${packaging}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # The configurations are the program's data, which a system keeps when it drops
   # the documentation; the folder of examples holds a source to try and a README

@@ -43,6 +43,20 @@ struct Launch {
 
 Outcome RunProgram(const Launch& launch);
 
+// Runs `program` with `arguments` in `folder`, standard input and output on
+// /dev/null, and sends it `signal` as soon as the file `path` exists. Returns the
+// signal that ended the program, or -1 when it ended otherwise or `path` did not
+// come within 20 seconds (the program is then killed).
+int InterruptWhenExists(const std::string& program, const std::string& folder,
+                        const std::vector<std::string>& arguments, const std::string& path,
+                        int signal);
+
+// Makes a named pipe at `path`.
+void MakeNamedPipe(const std::string& path);
+
+// The texchange-batch of this build, or $TEXCHANGE_BATCH_PROGRAM when it is set.
+std::string BatchUnderTest();
+
 // The program the whole-program tests run: $TEXCHANGE_PROGRAM when it is set (a
 // wrapper that runs another build, such as the Windows one under wine), otherwise
 // the texchange of this build.

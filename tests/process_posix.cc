@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -228,6 +229,46 @@ Outcome RunProgram(const Launch& launch) {
   }
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
+}
+
+int InterruptWhenExists(const std::string& program, const std::string& folder,
+                        const std::vector<std::string>& arguments, const std::string& path,
+                        int signal) {
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t child = fork();
+  Check(child >= 0, "fork");
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  bool sent = false;
+  for (int waited = 0; waited < 20000 && !sent; ++waited) {
+    if (access(path.c_str(), F_OK) == 0) {
+      kill(child, signal);
+      sent = true;
+    } else {
+      usleep(1000);
+    }
+  }
+  if (!sent) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return sent && WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+void MakeNamedPipe(const std::string& path) { Check(mkfifo(path.c_str(), 0600) == 0, "mkfifo"); }
+
+std::string BatchUnderTest() {
+  const char* program = std::getenv("TEXCHANGE_BATCH_PROGRAM");
+  return program != nullptr && *program != '\0' ? program : TEXCHANGE_BATCH_BINARY;
 }
 
 SmallDisk::SmallDisk(const std::string& folder, const std::string& options) : folder_(folder) {
