@@ -39,6 +39,12 @@ class DiscardPlatform : public textio::Platform {
   textio::Handle StandardOutput() override { return 1; }
   textio::Handle StandardError() override { return 2; }
   bool IsTerminal(textio::Handle) override { return false; }
+  textio::PlatformError Replace(std::string_view, std::string_view) override { return 0; }
+  textio::PlatformError Remove(std::string_view) override { return 0; }
+  textio::PlatformError MakeFolder(std::string_view) override { return 0; }
+  std::string_view ErrorText(textio::PlatformError) override { return "error"; }
+  void RemoveOnInterrupt(std::string_view) override {}
+  std::string_view ProgramFolder() override { return {}; }
   std::span<const char* const> Arguments() override { return {}; }
 };
 

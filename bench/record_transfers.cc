@@ -56,6 +56,18 @@ class RecordingPlatform : public textio::Platform {
   textio::Handle StandardOutput() override { return system_.StandardOutput(); }
   textio::Handle StandardError() override { return system_.StandardError(); }
   bool IsTerminal(textio::Handle handle) override { return system_.IsTerminal(handle); }
+  textio::PlatformError Replace(std::string_view from, std::string_view to) override {
+    return system_.Replace(from, to);
+  }
+  textio::PlatformError Remove(std::string_view name) override { return system_.Remove(name); }
+  textio::PlatformError MakeFolder(std::string_view name) override {
+    return system_.MakeFolder(name);
+  }
+  std::string_view ErrorText(textio::PlatformError error) override {
+    return system_.ErrorText(error);
+  }
+  void RemoveOnInterrupt(std::string_view name) override { system_.RemoveOnInterrupt(name); }
+  std::string_view ProgramFolder() override { return system_.ProgramFolder(); }
   std::span<const char* const> Arguments() override { return system_.Arguments(); }
 
   // Writes the trace to `path`; false when it cannot.

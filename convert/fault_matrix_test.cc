@@ -207,6 +207,10 @@ class FaultMatrix {
                name + ")\r\n- " + (error == ENOSPC ? "no space left on disk" : "write refused");
       case CallKind::kClose:
         return "F6421: CLOSE(" + name + ")\r\n- write refused";
+      case CallKind::kReplace:
+      case CallKind::kRemove:
+      case CallKind::kMakeFolder:
+        break;  // the dialogue makes none of these calls
     }
     return "";
   }

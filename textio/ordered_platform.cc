@@ -69,6 +69,36 @@ bool OrderedPlatform::IsTerminal(Handle handle) {
   return behind_.IsTerminal(handle);
 }
 
+PlatformError OrderedPlatform::Replace(std::string_view from, std::string_view to) {
+  HandOverDueBlocks();
+  return behind_.Replace(from, to);
+}
+
+PlatformError OrderedPlatform::Remove(std::string_view name) {
+  HandOverDueBlocks();
+  return behind_.Remove(name);
+}
+
+PlatformError OrderedPlatform::MakeFolder(std::string_view name) {
+  HandOverDueBlocks();
+  return behind_.MakeFolder(name);
+}
+
+std::string_view OrderedPlatform::ErrorText(PlatformError error) {
+  HandOverDueBlocks();
+  return behind_.ErrorText(error);
+}
+
+void OrderedPlatform::RemoveOnInterrupt(std::string_view name) {
+  HandOverDueBlocks();
+  behind_.RemoveOnInterrupt(name);
+}
+
+std::string_view OrderedPlatform::ProgramFolder() {
+  HandOverDueBlocks();
+  return behind_.ProgramFolder();
+}
+
 std::span<const char* const> OrderedPlatform::Arguments() {
   HandOverDueBlocks();
   return behind_.Arguments();

@@ -72,6 +72,12 @@ class OrderedPlatform final : public Platform {
   Handle StandardOutput() override;
   Handle StandardError() override;
   bool IsTerminal(Handle handle) override;
+  PlatformError Replace(std::string_view from, std::string_view to) override;
+  PlatformError Remove(std::string_view name) override;
+  PlatformError MakeFolder(std::string_view name) override;
+  std::string_view ErrorText(PlatformError error) override;
+  void RemoveOnInterrupt(std::string_view name) override;
+  std::string_view ProgramFolder() override;
   std::span<const char* const> Arguments() override;
 
  private:

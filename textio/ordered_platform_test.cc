@@ -50,6 +50,12 @@ const std::pair<const char*, std::function<void(Platform&)>> kEveryCall[] = {
     {"StandardOutput", [](Platform& p) { p.StandardOutput(); }},
     {"StandardError", [](Platform& p) { p.StandardError(); }},
     {"IsTerminal", [](Platform& p) { p.IsTerminal(0); }},
+    {"Replace", [](Platform& p) { p.Replace("x.$$$", "x"); }},
+    {"Remove", [](Platform& p) { p.Remove("x"); }},
+    {"MakeFolder", [](Platform& p) { p.MakeFolder("x"); }},
+    {"ErrorText", [](Platform& p) { p.ErrorText(ENOENT); }},
+    {"RemoveOnInterrupt", [](Platform& p) { p.RemoveOnInterrupt("x"); }},
+    {"ProgramFolder", [](Platform& p) { p.ProgramFolder(); }},
     {"Arguments", [](Platform& p) { p.Arguments(); }},
 };
 

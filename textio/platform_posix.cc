@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string_view>
 
 #include "textio/path_name.h"
 #include "textio/platform.h"
+#include "textio/programming_error.h"
 
 namespace textio {
 namespace {
@@ -69,6 +74,53 @@ void StandInForClosedStreams() {
   }
 }
 
+// The signals that end the program as an interrupt from outside.
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The name of the file that an interrupt removes, empty for none: static, so that
+// it starts empty. It changes only while the interrupts are blocked.
+PathName interruptName;
+
+// Removes the file that `interruptName` names, then ends the program as the signal
+// does by default: blocked while this handler runs, the signal raised again comes
+// once it returns. Every call here is safe in a signal handler.
+void RemoveAndEnd(int signal) {
+  if (interruptName.c_str()[0] != '\0') ::unlink(interruptName.c_str());
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+// Handles every interrupt with RemoveAndEnd, except one that the program was
+// started to ignore.
+void HandleInterrupts(const sigset_t& interrupts) {
+  struct sigaction removing = {};
+  removing.sa_handler = RemoveAndEnd;
+  // One removal at a time: the other interrupts wait for the handler.
+  removing.sa_mask = interrupts;
+  for (int signal : kInterrupts) {
+    struct sigaction before = {};
+    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
+      ::sigaction(signal, &removing, nullptr);
+    }
+  }
+}
+
+// The folder of the executable, in `buffer` or in argv[0]: from the system's link
+// to the executable, else from the name the program was started by; empty when
+// neither tells it.
+std::string_view FindProgramFolder(int argc, char** argv, std::span<char> buffer) {
+  std::string_view path;
+  ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (length > 0 && static_cast<std::size_t>(length) < buffer.size()) {
+    path = std::string_view(buffer.data(), static_cast<std::size_t>(length));
+  } else if (argc > 0 && argv[0] != nullptr) {
+    path = argv[0];
+  }
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  return path.substr(0, slash == 0 ? 1 : slash);
+}
+
 // The platform on POSIX file descriptors.
 class PosixPlatform : public Platform {
  public:
@@ -86,6 +138,12 @@ class PosixPlatform : public Platform {
   Handle StandardOutput() override;
   Handle StandardError() override;
   bool IsTerminal(Handle handle) override;
+  PlatformError Replace(std::string_view from, std::string_view to) override;
+  PlatformError Remove(std::string_view name) override;
+  PlatformError MakeFolder(std::string_view name) override;
+  std::string_view ErrorText(PlatformError error) override;
+  void RemoveOnInterrupt(std::string_view name) override;
+  std::string_view ProgramFolder() override;
   std::span<const char* const> Arguments() override;
 
  private:
@@ -96,6 +154,9 @@ class PosixPlatform : public Platform {
   std::span<const char* const> arguments_;
   std::array<Handle, 32> awaitingWriter_;
   int awaitingCount_ = 0;
+  bool handlingInterrupts_ = false;
+  std::array<char, kLongestPath + 1> programPath_;
+  std::string_view programFolder_;
 };
 
 }  // namespace
@@ -103,6 +164,7 @@ class PosixPlatform : public Platform {
 PosixPlatform::PosixPlatform(int argc, char** argv)
     : arguments_(argv + std::min(argc, 1), static_cast<std::size_t>(std::max(argc - 1, 0))) {
   awaitingWriter_.fill(kNoHandle);
+  programFolder_ = FindProgramFolder(argc, argv, programPath_);
   StandInForClosedStreams();
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
@@ -204,6 +266,53 @@ Handle PosixPlatform::StandardOutput() { return STDOUT_FILENO; }
 Handle PosixPlatform::StandardError() { return STDERR_FILENO; }
 
 bool PosixPlatform::IsTerminal(Handle handle) { return ::isatty(handle) == 1; }
+
+PlatformError PosixPlatform::Replace(std::string_view from, std::string_view to) {
+  PathName source;
+  PathName target;
+  if (PlatformError error = source.Set(from); error != 0) return error;
+  if (PlatformError error = target.Set(to); error != 0) return error;
+  struct stat info;
+  if (::stat(target.c_str(), &info) == 0) {
+    if (S_ISREG(info.st_mode) && ::chmod(source.c_str(), info.st_mode & 07777) != 0) return errno;
+  } else if (errno != ENOENT) {
+    return errno;
+  }
+  return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : RoomError(errno);
+}
+
+PlatformError PosixPlatform::Remove(std::string_view name) {
+  PathName path;
+  if (PlatformError error = path.Set(name); error != 0) return error;
+  return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+PlatformError PosixPlatform::MakeFolder(std::string_view name) {
+  PathName path;
+  if (PlatformError error = path.Set(name); error != 0) return error;
+  return ::mkdir(path.c_str(), 0777) == 0 ? 0 : RoomError(errno);
+}
+
+// The program has one thread: strerror's text lasts until ErrorText is called
+// again.
+std::string_view PosixPlatform::ErrorText(PlatformError error) { return std::strerror(error); }
+
+void PosixPlatform::RemoveOnInterrupt(std::string_view name) {
+  sigset_t interrupts;
+  ::sigemptyset(&interrupts);
+  for (int signal : kInterrupts) ::sigaddset(&interrupts, signal);
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &interrupts, &before);
+  PlatformError error = interruptName.Set(name);
+  if (error == 0 && !handlingInterrupts_) {
+    HandleInterrupts(interrupts);
+    handlingInterrupts_ = true;
+  }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (error != 0) ProgrammingError("a name to remove on an interrupt that no call takes");
+}
+
+std::string_view PosixPlatform::ProgramFolder() { return programFolder_; }
 
 std::span<const char* const> PosixPlatform::Arguments() { return arguments_; }
 

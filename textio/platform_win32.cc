@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <span>
 #include <string_view>
 
 #include "textio/path_name.h"
 #include "textio/platform.h"
+#include "textio/programming_error.h"
 
 namespace textio {
 namespace {
@@ -117,11 +120,43 @@ class HandleTable {
   std::array<HANDLE, kStandardCount + 32> handles_;
 };
 
+// The name of the file that an interrupt removes, empty for none: static, so that
+// it starts empty. The console's handler runs on a thread of its own, and the lock
+// keeps it from reading the name while it changes.
+PathName interruptName;
+SRWLOCK interruptLock = SRWLOCK_INIT;
+
+// Removes the file that `interruptName` names on an interrupt, then leaves the
+// event to the next handler: in the end the system's, which ends the program as
+// it would have. The program's own handles on the file do not keep it, for they
+// share its deletion: it goes when the process has closed them.
+BOOL WINAPI RemoveOnEvent(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+    AcquireSRWLockExclusive(&interruptLock);
+    if (interruptName.c_str()[0] != '\0') DeleteFileA(interruptName.c_str());
+    ReleaseSRWLockExclusive(&interruptLock);
+  }
+  return FALSE;
+}
+
+// The folder of the executable, in `buffer`; empty when it cannot be told.
+std::string_view FindProgramFolder(std::span<char> buffer) {
+  DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (length == 0 || length >= buffer.size()) return {};
+  std::string_view path(buffer.data(), length);
+  std::size_t separator = path.find_last_of("\\/");
+  if (separator == std::string_view::npos) return {};
+  // A root keeps its separator: "C:" alone is the current folder of drive C.
+  bool root = separator == 0 || path[separator - 1] == ':';
+  return path.substr(0, root ? separator + 1 : separator);
+}
+
 // The platform on the Windows API.
 class Win32Platform : public Platform {
  public:
   Win32Platform(int argc, char** argv)
-      : arguments_(argv + std::min(argc, 1), static_cast<std::size_t>(std::max(argc - 1, 0))) {}
+      : arguments_(argv + std::min(argc, 1), static_cast<std::size_t>(std::max(argc - 1, 0))),
+        programFolder_(FindProgramFolder(programPath_)) {}
 
   bool Exists(std::string_view name) override {
     PathName path;
@@ -209,14 +244,56 @@ class Win32Platform : public Platform {
     return GetConsoleMode(Get(handle), &mode) != 0;
   }
 
+  PlatformError Replace(std::string_view from, std::string_view to) override {
+    PathName source;
+    PathName target;
+    if (PlatformError error = source.Set(from); error != 0) return error;
+    if (PlatformError error = target.Set(to); error != 0) return error;
+    // Windows keeps no permission bits for the new file to take.
+    if (!MoveFileExA(source.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return LastError();
+    }
+    return 0;
+  }
+
+  PlatformError Remove(std::string_view name) override {
+    PathName path;
+    if (PlatformError error = path.Set(name); error != 0) return error;
+    return DeleteFileA(path.c_str()) ? 0 : LastError();
+  }
+
+  PlatformError MakeFolder(std::string_view name) override {
+    PathName path;
+    if (PlatformError error = path.Set(name); error != 0) return error;
+    return CreateDirectoryA(path.c_str(), nullptr) ? 0 : LastError();
+  }
+
+  // The program has one thread of its own: strerror's text lasts until ErrorText is
+  // called again.
+  std::string_view ErrorText(PlatformError error) override { return std::strerror(error); }
+
+  void RemoveOnInterrupt(std::string_view name) override {
+    AcquireSRWLockExclusive(&interruptLock);
+    PlatformError error = interruptName.Set(name);
+    ReleaseSRWLockExclusive(&interruptLock);
+    if (error != 0) ProgrammingError("a name to remove on an interrupt that no call takes");
+    if (!handlingInterrupts_) handlingInterrupts_ = SetConsoleCtrlHandler(RemoveOnEvent, TRUE) != 0;
+  }
+
+  std::string_view ProgramFolder() override { return programFolder_; }
+
   std::span<const char* const> Arguments() override { return arguments_; }
 
  private:
   HANDLE Get(Handle handle) const { return handles_.Get(handle); }
 
   PlatformError OpenPath(const char* path, Access access, DWORD disposition, Handle* handle) {
-    HANDLE opened = CreateFileA(path, DesiredAccess(access), FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deletion, so that an interrupt can remove a file the program has
+    // open.
+    HANDLE opened = CreateFileA(path, DesiredAccess(access),
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) return LastError();
     *handle = handles_.Add(opened);
     return *handle == kNoHandle ? EMFILE : 0;
@@ -224,6 +301,9 @@ class Win32Platform : public Platform {
 
   std::span<const char* const> arguments_;
   HandleTable handles_;
+  bool handlingInterrupts_ = false;
+  std::array<char, kLongestPath + 1> programPath_;
+  std::string_view programFolder_;
 };
 
 }  // namespace

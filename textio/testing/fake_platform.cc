@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "textio/path_name.h"
+#include "textio/programming_error.h"
 
 namespace textio {
 namespace {
@@ -14,6 +18,12 @@ bool CanRead(Access access) { return access != Access::kWriteOnly; }
 std::string FolderOf(const std::string& name) {
   std::size_t slash = name.rfind('/');
   return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+// The error for a name that the system's calls on names refuse, as they refuse it.
+PlatformError NameError(std::string_view name) {
+  PathName path;
+  return path.Set(name);
 }
 
 // The part of a transfer that a fault lets through.
@@ -85,6 +95,30 @@ const std::string& FakePlatform::FileName(const std::string& name) const {
   return link == links.end() ? name : link->second;
 }
 
+PlatformError FakePlatform::FolderError(const std::string& name) const {
+  std::string folder = FolderOf(name);
+  if (folder.empty()) return 0;
+  auto it = files.find(folder);
+  if (it == files.end()) return ENOENT;
+  return it->second.directory ? 0 : ENOTDIR;
+}
+
+bool FakePlatform::IsOpen(const std::string& name) const {
+  const std::string& file = FileName(name);
+  return std::any_of(handles_.begin(), handles_.end(), [&](const auto& handle) {
+    return handle.second.target == Target::kFile && handle.second.name == file;
+  });
+}
+
+PlatformError FakePlatform::Unlink(const std::string& name) {
+  if (links.erase(name) > 0) return 0;
+  auto it = files.find(name);
+  if (it == files.end()) return ENOENT;
+  if (it->second.directory) return EISDIR;
+  files.erase(it);
+  return 0;
+}
+
 bool FakePlatform::Exists(std::string_view name) {
   return files.count(FileName(std::string(name))) > 0;
 }
@@ -95,14 +129,9 @@ PlatformError FakePlatform::Open(std::string_view openedView, Access access, boo
   if (auto fault = Record(CallKind::kOpen, openedName, 0); fault && *fault != 0) {
     return *fault;
   }
-  if (openedName.find('\0') != std::string::npos) return EINVAL;
+  if (PlatformError error = NameError(openedName); error != 0) return error;
   const std::string& name = FileName(openedName);
-  std::string folder = FolderOf(name);
-  if (!folder.empty()) {
-    auto it = files.find(folder);
-    if (it == files.end()) return ENOENT;
-    if (!it->second.directory) return ENOTDIR;
-  }
+  if (PlatformError error = FolderError(name); error != 0) return error;
   auto it = files.find(name);
   if (create) {
     if (it != files.end()) return EEXIST;
@@ -263,6 +292,97 @@ PlatformError FakePlatform::Close(Handle handle) {
   // Like POSIX, a close that reports an error has still released the handle.
   handles_.erase(it);
   return fault.value_or(0);
+}
+
+PlatformError FakePlatform::Replace(std::string_view fromView, std::string_view toView) {
+  const std::string from(fromView);
+  const std::string to(toView);
+  if (auto fault = Record(CallKind::kReplace, to, 0); fault && *fault != 0) return *fault;
+  if (PlatformError error = NameError(from); error != 0) return error;
+  if (PlatformError error = NameError(to); error != 0) return error;
+  if (IsOpen(from) || IsOpen(to)) return EACCES;
+  auto source = files.find(from);
+  if (source == files.end()) return ENOENT;
+  File moved = source->second;
+  // A further name is replaced itself; the file it stood for gives its mode.
+  if (auto replaced = files.find(FileName(to)); replaced != files.end()) {
+    if (replaced->second.directory) return EISDIR;
+    moved.mode = replaced->second.mode;
+    moved.readOnly = replaced->second.readOnly;
+  }
+  files.erase(source);
+  links.erase(to);
+  files[to] = std::move(moved);
+  return 0;
+}
+
+PlatformError FakePlatform::Remove(std::string_view nameView) {
+  const std::string name(nameView);
+  if (auto fault = Record(CallKind::kRemove, name, 0); fault && *fault != 0) return *fault;
+  if (PlatformError error = NameError(name); error != 0) return error;
+  if (IsOpen(name)) return EACCES;
+  return Unlink(name);
+}
+
+PlatformError FakePlatform::MakeFolder(std::string_view nameView) {
+  const std::string name(nameView);
+  if (auto fault = Record(CallKind::kMakeFolder, name, 0); fault && *fault != 0) return *fault;
+  if (PlatformError error = NameError(name); error != 0) return error;
+  if (files.count(name) > 0 || links.count(name) > 0) return EEXIST;
+  if (PlatformError error = FolderError(name); error != 0) return error;
+  if (std::find(refuseCreate.begin(), refuseCreate.end(), name) != refuseCreate.end()) {
+    return EACCES;
+  }
+  File folder;
+  folder.directory = true;
+  files[name] = folder;
+  return 0;
+}
+
+std::string_view FakePlatform::ErrorText(PlatformError error) {
+  switch (error) {
+    case EPERM:
+      return "Operation not permitted";
+    case ENOENT:
+      return "No such file or directory";
+    case EINTR:
+      return "Interrupted system call";
+    case EIO:
+      return "Input/output error";
+    case EBADF:
+      return "Bad file descriptor";
+    case ENOMEM:
+      return "Cannot allocate memory";
+    case EACCES:
+      return "Permission denied";
+    case EEXIST:
+      return "File exists";
+    case ENOTDIR:
+      return "Not a directory";
+    case EISDIR:
+      return "Is a directory";
+    case EINVAL:
+      return "Invalid argument";
+    case EMFILE:
+      return "Too many open files";
+    case ENOSPC:
+      return "No space left on device";
+    case EPIPE:
+      return "Broken pipe";
+    case ENAMETOOLONG:
+      return "File name too long";
+  }
+  unknownErrorText_ = "Unknown error " + std::to_string(error);
+  return unknownErrorText_;
+}
+
+void FakePlatform::RemoveOnInterrupt(std::string_view name) {
+  if (NameError(name) != 0) ProgrammingError("a name to remove on an interrupt that no call takes");
+  interruptName_ = name;
+}
+
+void FakePlatform::Interrupt() {
+  if (!interruptName_.empty()) Unlink(interruptName_);
 }
 
 std::span<const char* const> FakePlatform::Arguments() {

@@ -32,12 +32,14 @@ class FakePlatform : public Platform {
     // own, made from its name.
     std::uint64_t volume = 1;
     std::uint64_t index = 0;
+    // The permission bits, which a replace carries over and nothing else reads.
+    unsigned mode = 0644;
   };
 
-  enum class CallKind { kOpen, kRead, kWrite, kTruncate, kClose };
+  enum class CallKind { kOpen, kRead, kWrite, kTruncate, kClose, kReplace, kRemove, kMakeFolder };
 
   // One platform call that can fail; `name` is the file's name, "stdin", "stdout",
-  // "stderr" or the device's.
+  // "stderr" or the device's; of a replace, the name replaced.
   struct Call {
     CallKind kind;
     std::string name;
@@ -69,6 +71,8 @@ class FakePlatform : public Platform {
   // Every write to standard output, one element each.
   std::vector<std::string> outputWrites;
   std::vector<std::string> arguments;
+  // What ProgramFolder gives: empty, as when the folder cannot be told.
+  std::string programFolder;
 
   // Every fallible call made so far, in order.
   std::vector<Call> calls;
@@ -96,6 +100,10 @@ class FakePlatform : public Platform {
   // Handles opened and not yet closed.
   int OpenHandleCount() const { return static_cast<int>(handles_.size()); }
 
+  // Removes the file that the last RemoveOnInterrupt named, as an interrupt does
+  // before it ends the program.
+  void Interrupt();
+
   bool Exists(std::string_view name) override;
   PlatformError Open(std::string_view name, Access access, bool create, Handle* handle) override;
   bool IdentifyFile(Handle handle, FileIdentity* identity) override;
@@ -108,6 +116,16 @@ class FakePlatform : public Platform {
   Handle StandardOutput() override { return 1; }
   Handle StandardError() override { return 2; }
   bool IsTerminal(Handle handle) override;
+  // Of an open file, Replace and Remove refuse either name with EACCES, as a
+  // system does that keeps a name while its file is open.
+  PlatformError Replace(std::string_view from, std::string_view to) override;
+  PlatformError Remove(std::string_view name) override;
+  PlatformError MakeFolder(std::string_view name) override;
+  // The system's words for the errors that the fake gives, "Unknown error " and
+  // the number for any other.
+  std::string_view ErrorText(PlatformError error) override;
+  void RemoveOnInterrupt(std::string_view name) override;
+  std::string_view ProgramFolder() override { return programFolder; }
   std::span<const char* const> Arguments() override;
 
  private:
@@ -135,6 +153,13 @@ class FakePlatform : public Platform {
   std::string NameOf(Handle handle) const;
   // The name of the file that `name` stands for.
   const std::string& FileName(const std::string& name) const;
+  // The error for a name in whose folder nothing can be made: a folder that is
+  // missing or is a file.
+  PlatformError FolderError(const std::string& name) const;
+  // Whether a handle is open on the file that `name` stands for.
+  bool IsOpen(const std::string& name) const;
+  // Removes the name `name` of a file, a further one or its own.
+  PlatformError Unlink(const std::string& name);
   // Records the call and returns the error it is to fail with (0: transfer only
   // part), if a fault is set for it.
   std::optional<PlatformError> Record(CallKind kind, const std::string& name, std::size_t size);
@@ -154,6 +179,8 @@ class FakePlatform : public Platform {
   std::vector<OffsetFault> offsetFaults_;
   std::optional<std::mt19937> interruptions_;
   std::vector<const char*> argumentPointers_;
+  std::string interruptName_;
+  std::string unknownErrorText_;
 };
 
 // Runs `body` through a TextIo on `platform` and returns the exit status. Files

@@ -13,9 +13,13 @@ namespace textio {
 using Handle = int;
 inline constexpr Handle kNoHandle = -1;
 
-// The longest name the layer hands to the platform: a name is prepared to at most
-// this many characters before it is opened.
+// The longest name of a file or device that a channel opens: a name is prepared
+// to at most this many characters before it is opened.
 inline constexpr std::size_t kLongestName = 81;
+
+// The longest name that the platform's calls on names take, in bytes: a path
+// buffer of 4096 bytes, as POSIX systems size one, less its ending 0x00 byte.
+inline constexpr std::size_t kLongestPath = 4096 - 1;
 
 // An error the platform reports, as an errno value (0: success).
 using PlatformError = int;
@@ -43,12 +47,14 @@ struct Transfer {
 // Everything the text I/O layer needs from the operating system. Each call makes
 // exactly one attempt and reports the platform's error as a value; retrying an
 // interrupted call or completing a short transfer is the caller's business.
+//
+// A call on a name refuses one of more than kLongestPath bytes with ENAMETOOLONG,
+// and one that holds a 0x00 byte with EINVAL, before it does anything.
 class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Whether anything of that name exists. Names here have at most kLongestName
-  // bytes.
+  // Whether anything of that name exists; false for a name that no call takes.
   virtual bool Exists(std::string_view name) = 0;
 
   // Opens an existing file, or creates a new one exclusively when `create` is set
@@ -81,6 +87,36 @@ class Platform {
 
   // Whether the handle is an interactive terminal.
   virtual bool IsTerminal(Handle handle) = 0;
+
+  // Puts the file `from` in the place of `to` in one step: `to` is replaced when
+  // it exists, else made, and `from` is gone. A file replaced gives the new one
+  // its permission bits first, where the system has them; a folder is not
+  // replaced. On failure `to` is as it was. The caller guarantees that both names
+  // are in one folder, that `from` is a file, and that neither is open.
+  virtual PlatformError Replace(std::string_view from, std::string_view to) = 0;
+
+  // Removes the file `name`, which is not open; a folder is not removed.
+  virtual PlatformError Remove(std::string_view name) = 0;
+
+  // Makes the folder `name` in a folder that exists; EEXIST when anything of that
+  // name exists.
+  virtual PlatformError MakeFolder(std::string_view name) = 0;
+
+  // The system's words for `error` (not 0), for a message to the user: valid
+  // until the next call of ErrorText.
+  virtual std::string_view ErrorText(PlatformError error) = 0;
+
+  // From now on, an interrupt that would end the program (SIGINT, SIGTERM, SIGHUP;
+  // on Windows Ctrl-C, Ctrl-Break, the closing of the console) first removes the
+  // file `name`, then ends the program as it would have; an interrupt that the
+  // program ignores stays ignored. Each call takes the place of the one before,
+  // and an empty name removes nothing. A name that no call on names takes is a
+  // programming error.
+  virtual void RemoveOnInterrupt(std::string_view name) = 0;
+
+  // The folder of the running program's executable, without a trailing separator
+  // unless it is a root ("/", "C:\"); empty when it cannot be told.
+  virtual std::string_view ProgramFolder() = 0;
 
   // The command-line arguments after the program name.
   virtual std::span<const char* const> Arguments() = 0;
