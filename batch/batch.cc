@@ -106,7 +106,9 @@ Run::Outcome Run::Convert(FileLines& lines, textio::ByteOutput& output, std::str
     bool blanks = false;
     convert::ForEachRecord(
         map_, line, converted_,
-        [&](textio::SlackText text, std::size_t padding) { output.Record(text, padding, lineEnd_); },
+        [&](textio::SlackText text, std::size_t padding) {
+          output.Record(text, padding, lineEnd_);
+        },
         [&](textio::SlackText piece) {
           (piece.view().find_first_not_of(' ') == std::string_view::npos ? blanks : cut) = true;
         });
@@ -230,8 +232,10 @@ bool Run::ConvertStandardInput() {
 
 int Run::ConvertAll() {
   if (options_.files.front() == "-") {
-    (ConvertStandardInput() ? converted : failed)++;
-  } else {
+    // As a filter, it says nothing of what went well.
+    return ConvertStandardInput() ? kConverted : kFailed;
+  }
+  {
     if (!options_.outputFolder.empty()) {
       if (PlatformError error = MakeFolders(platform_, options_.outputFolder); error != 0) {
         Failed(options_.outputFolder, error);
@@ -252,8 +256,8 @@ int RunBatch(textio::Platform& platform) {
   Options options;
   const std::string wrong = ReadOptions(platform.Arguments(), &options);
   if (!wrong.empty() || options.help || options.version) {
-    textio::ByteOutput out(platform, wrong.empty() ? platform.StandardOutput()
-                                                   : platform.StandardError());
+    textio::ByteOutput out(platform,
+                           wrong.empty() ? platform.StandardOutput() : platform.StandardError());
     if (!wrong.empty()) out.Append("texchange-batch: " + wrong + "\n");
     out.Append(options.version && wrong.empty() ? "texchange-batch " TEXCHANGE_VERSION "\n"
                                                 : Usage());

@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "batch/options.h"
 #include "convert/dialogue.h"
 #include "textio/testing/fake_platform.h"
 
@@ -18,6 +21,7 @@ namespace batch {
 namespace {
 
 using textio::FakePlatform;
+using CallKind = FakePlatform::CallKind;
 
 constexpr char kLatin1[] = "\xe4  \xf6  \xfc  \xdf  \xc4  \xd6  \xdc\r\n";
 
@@ -51,9 +55,22 @@ int RunWith(FakePlatform& platform, std::vector<std::string> arguments) {
 // A source of lines that meet every rule of the line path: configured bytes of
 // `record`, blanks about the split column, comments, verbatim spans, padding.
 std::string RandomSource(std::mt19937& random, const std::string& record) {
-  std::vector<std::string> words = {"Wort", "x", " ", "  ", "%", "\\%", "\\\\", "\\verb|a b|",
-                                    "\\lstinline{c d}", "\\verb\\x\\", "\t", "\r", "\x1a",
-                                    std::string(1, '\0'), "\xa0", std::string(30, 'w')};
+  std::vector<std::string> words = {"Wort",
+                                    "x",
+                                    " ",
+                                    "  ",
+                                    "%",
+                                    "\\%",
+                                    "\\\\",
+                                    "\\verb|a b|",
+                                    "\\lstinline{c d}",
+                                    "\\verb\\x\\",
+                                    "\t",
+                                    "\r",
+                                    "\x1a",
+                                    std::string(1, '\0'),
+                                    "\xa0",
+                                    std::string(30, 'w')};
   for (std::size_t column = 0; column < 19 && column < record.size(); column += 3) {
     words.push_back(record.substr(column, 1) + "e");
   }
@@ -73,7 +90,11 @@ std::string RandomSource(std::mt19937& random, const std::string& record) {
 
 TEST(BatchTest, WritesTheBytesTheDialogueWritesForEveryRecord) {
   std::mt19937 random(20270103);
-  for (const std::string& record : ShippedRecords()) {
+  const std::vector<std::string> records = ShippedRecords();
+  ASSERT_FALSE(records.empty());
+  std::size_t compared = 0;
+  std::size_t split = 0;
+  for (const std::string& record : records) {
     for (int round = 0; round < 40; ++round) {
       const std::string source = RandomSource(random, record);
       const std::string expected = DialogueOutput(record, source);
@@ -83,6 +104,9 @@ TEST(BatchTest, WritesTheBytesTheDialogueWritesForEveryRecord) {
       ASSERT_EQ(0, RunWith(platform, {"-q", "--force", "-c", "rec.cfg", "doc.tex"}))
           << platform.errors;
       ASSERT_EQ(expected, platform.files["doc.txc"].data) << "round " << round;
+      compared += expected.size();
+      split += expected.find(std::string(59, ' ')) != std::string::npos ||
+               platform.errors.find("warning") != std::string::npos;
       // With line feeds alone, the same records.
       FakePlatform lf;
       lf.files["rec.cfg"].data = record;
@@ -95,6 +119,9 @@ TEST(BatchTest, WritesTheBytesTheDialogueWritesForEveryRecord) {
       ASSERT_EQ(lineFeeds, lf.files["doc.txc"].data) << "round " << round;
     }
   }
+  // The sources were long enough to be split, and some pieces forced.
+  EXPECT_LT(100000u, compared);
+  EXPECT_LT(0u, split);
 }
 
 TEST(BatchTest, StandardInputToStandardOutputAsTheDialogueWrites) {
@@ -115,17 +142,22 @@ struct Row {
   std::vector<std::string> arguments;
   std::function<void(FakePlatform&)> arrange;
   int status;
-  std::string errors;  // what standard error holds, exactly
+  std::string errors;                        // what standard error holds, exactly
   std::map<std::string, std::string> files;  // what the files hold after the run
+  std::string output;                        // what standard output holds
 };
 
 TEST(BatchTest, CommandLinesAndTheirErrors) {
-  const std::string sample = "Gr\xf6\xdf"
-                             "e\r\n";
+  const std::string sample =
+      "Gr\xf6\xdf"
+      "e\r\n";
   const std::string converted = "Gr{\\\"o}{\\ss}e\r\n";
   const std::string summary1 = "texchange-batch: 1 converted, 0 with warnings, 0 failed\n";
   const std::string failed1 = "texchange-batch: 0 converted, 0 with warnings, 1 failed\n";
   auto nothing = [](FakePlatform&) {};
+  const std::string usage(Usage());
+  const std::string howToChoose =
+      " (choose a record with -c FILE or --code-page NAME; see texchange-batch --help)\n";
   const Row rows[] = {
       {"a file converted beside its source",
        {"a.tex"},
@@ -183,6 +215,191 @@ TEST(BatchTest, CommandLinesAndTheirErrors) {
        0,
        summary1,
        {{"a.tex", sample}, {"a.txc", converted}}},
+      {"a full disk: the old output stays, no new file is left",
+       {"a.tex"},
+       [](FakePlatform& p) {
+         p.files["a.txc"].data = "old\r\n";
+         p.FailAt(CallKind::kWrite, ".a.txc.1.new", 3, ENOSPC, true);
+       },
+       1,
+       "texchange-batch: a.txc: No space left on device\n" + failed1,
+       {{"a.tex", sample}, {"a.txc", "old\r\n"}}},
+      {"a replace that fails: the old output stays, no new file is left",
+       {"a.tex"},
+       [](FakePlatform& p) {
+         p.files["a.txc"].data = "old\r\n";
+         p.FailNth(CallKind::kReplace, "a.txc", 1, EACCES);
+       },
+       1,
+       "texchange-batch: a.txc: Permission denied\n" + failed1,
+       {{"a.tex", sample}, {"a.txc", "old\r\n"}}},
+      {"a read that fails: the old output stays, no new file is left",
+       {"a.tex"},
+       [](FakePlatform& p) {
+         p.files["a.txc"].data = "old\r\n";
+         p.FailNth(CallKind::kRead, "a.tex", 1, EIO);
+       },
+       1,
+       "texchange-batch: a.tex: Input/output error\n" + failed1,
+       {{"a.tex", sample}, {"a.txc", "old\r\n"}}},
+      {"a missing record: nothing made",
+       {"a.tex"},
+       [](FakePlatform& p) { p.files.erase("kolvane.cfg"); },
+       1,
+       "texchange-batch: kolvane.cfg: No such file or directory" + howToChoose,
+       {{"a.tex", sample}}},
+      {"a missing record named by -c",
+       {"-c", "none.cfg", "a.tex"},
+       nothing,
+       1,
+       "texchange-batch: none.cfg: No such file or directory" + howToChoose,
+       {{"a.tex", sample}}},
+      {"a shipped record found beside the program",
+       {"--code-page", "cp850", "a.tex"},
+       [](FakePlatform& p) {
+         p.programFolder = "bin";
+         p.files["bin"].directory = true;
+         p.files["bin/codepages"].directory = true;
+         p.files["bin/codepages/cp850.cfg"].data = "\x84  \x94  \x81  \xe1  \x8e  \x99  \x9a\r\n";
+         p.files["a.tex"].data = "\x84\r\n";
+       },
+       0,
+       summary1,
+       {{"a.tex", "\x84\r\n"},
+        {"a.txc", "{\\\"a}\r\n"},
+        {"bin/codepages/cp850.cfg", "\x84  \x94  \x81  \xe1  \x8e  \x99  \x9a\r\n"}}},
+      {"a record with a blank among its bytes",
+       {"a.tex"},
+       [](FakePlatform& p) {
+         p.files["kolvane.cfg"].data = "\xe4  \xf6     \xdf  \xc4  \xd6  \xdc\r\n";
+       },
+       1,
+       "texchange-batch: kolvane.cfg: column 7 holds a blank, and every blank of a document "
+       "would become a sequence\n",
+       {{"a.tex", sample}}},
+      {"a short record",
+       {"a.tex"},
+       [](FakePlatform& p) { p.files["kolvane.cfg"].data = "\xe4  \xf6  \xfc\r\n"; },
+       1,
+       "texchange-batch: kolvane.cfg: column 10 is missing, and every blank of a document "
+       "would become a sequence\n",
+       {{"a.tex", sample}}},
+      {"a record with a control byte",
+       {"a.tex"},
+       [](FakePlatform& p) {
+         p.files["kolvane.cfg"].data = "\xe4  \t  \xfc  \xdf  \xc4  \xd6  \xdc\r\n";
+       },
+       1,
+       "texchange-batch: kolvane.cfg: column 4 holds the control byte 0x09\n",
+       {{"a.tex", sample}}},
+      {"a record with one byte twice",
+       {"a.tex"},
+       [](FakePlatform& p) {
+         p.files["kolvane.cfg"].data = "\xe4  \xf6  \xfc  \xdf  \xe4  \xd6  \xdc\r\n";
+       },
+       1,
+       "texchange-batch: kolvane.cfg: columns 1 and 13 hold the same byte 0xE4\n",
+       {{"a.tex", sample}}},
+      {"a record saved in UTF-8",
+       {"a.tex"},
+       [](FakePlatform& p) {
+         p.files["kolvane.cfg"].data =
+             "\xc3\xa4  \xc3\xb6  \xc3\xbc  \xc3\x9f  \xc3\x84  \xc3\x96  \xc3\x9c\n";
+       },
+       1,
+       "texchange-batch: kolvane.cfg: column 4 holds a blank, and every blank of a document "
+       "would become a sequence; the record looks saved in UTF-8: save it in the code page "
+       "it is for, one byte a character (for instance with iconv -f UTF-8 -t CP850)\n",
+       {{"a.tex", sample}}},
+      {"ASCII bytes in a record stay allowed",
+       {"a.tex"},
+       [](FakePlatform& p) {
+         p.files["kolvane.cfg"].data = "{  |  }  ~  [  \\  ]\r\n";
+         p.files["a.tex"].data = "{x}\r\n";
+       },
+       0,
+       summary1,
+       {{"a.tex", "{x}\r\n"}, {"a.txc", "{\\\"a}x{\\\"u}\r\n"}}},
+      {"a source in UTF-8 is refused, its old output kept",
+       {"u.tex", "a.tex"},
+       [](FakePlatform& p) {
+         p.files["u.tex"].data =
+             "erste\r\nGr\xc3\xb6\xc3\x9f"
+             "e\r\n";
+         p.files["u.txc"].data = "old\r\n";
+       },
+       1,
+       "u.tex:2: error: the source is in UTF-8 (its bytes above 0x7F all form UTF-8 sequences, "
+       "the first on this line): convert it to the record's code page first, for instance "
+       "with iconv -f UTF-8 -t CODEPAGE u.tex > NEW.tex, or convert it as bytes with --force\n"
+       "texchange-batch: 1 converted, 0 with warnings, 1 failed\n",
+       {{"a.tex", sample},
+        {"a.txc", converted},
+        {"u.tex",
+         "erste\r\nGr\xc3\xb6\xc3\x9f"
+         "e\r\n"},
+        {"u.txc", "old\r\n"}}},
+      {"a source in UTF-8 converted as bytes with --force",
+       {"--force", "u.tex"},
+       [](FakePlatform& p) { p.files["u.tex"].data = "\xc3\xa4\r\n"; },
+       0,
+       summary1,
+       {{"a.tex", sample}, {"u.tex", "\xc3\xa4\r\n"}, {"u.txc", "\xc3\xa4\r\n"}}},
+      {"a byte that is no UTF-8 makes the source a code page's",
+       {"u.tex"},
+       [](FakePlatform& p) { p.files["u.tex"].data = "\xc3\xa4\r\n\xe4\r\n"; },
+       0,
+       summary1,
+       {{"a.tex", sample},
+        {"u.tex", "\xc3\xa4\r\n\xe4\r\n"},
+        {"u.txc", "\xc3\xa4\r\n{\\\"a}\r\n"}}},
+      {"standard input to standard output, nothing said",
+       {"-"},
+       [&](FakePlatform& p) { p.input = sample; },
+       0,
+       "",
+       {{"a.tex", sample}},
+       converted},
+      {"standard input in UTF-8: nothing written",
+       {"-"},
+       [](FakePlatform& p) { p.input = "ok\r\n\xc3\xa4\r\n"; },
+       1,
+       "<stdin>:2: error: the source is in UTF-8 (its bytes above 0x7F all form UTF-8 "
+       "sequences, the first on this line): convert it to the record's code page first, for "
+       "instance with iconv -f UTF-8 -t CODEPAGE FILE > NEW.tex, or convert it as bytes with "
+       "--force\n",
+       {{"a.tex", sample}}},
+      {"an unknown option",
+       {"--bogus", "a.tex"},
+       nothing,
+       2,
+       "texchange-batch: unknown option --bogus\n" + usage,
+       {{"a.tex", sample}}},
+      {"no FILE",
+       {},
+       nothing,
+       2,
+       "texchange-batch: no FILE to convert\n" + usage,
+       {{"a.tex", sample}}},
+      {"an option without its value",
+       {"a.tex", "-o"},
+       nothing,
+       2,
+       "texchange-batch: -o needs a value\n" + usage,
+       {{"a.tex", sample}}},
+      {"both ways of choosing a record",
+       {"-c", "x", "--code-page", "cp850", "a.tex"},
+       nothing,
+       2,
+       "texchange-batch: -c and --code-page each choose the record: give one\n" + usage,
+       {{"a.tex", sample}}},
+      {"--help", {"--help"}, nothing, 0, "", {{"a.tex", sample}}, usage},
+      {"a name after -- that looks like an option",
+       {"--", "-x.tex"},
+       [&](FakePlatform& p) { p.files["-x.tex"].data = sample; },
+       0,
+       summary1,
+       {{"a.tex", sample}, {"-x.tex", sample}, {"-x.txc", converted}}},
   };
   for (const Row& row : rows) {
     FakePlatform platform;
@@ -196,6 +413,7 @@ TEST(BatchTest, CommandLinesAndTheirErrors) {
       if (!file.directory && name != "kolvane.cfg") files[name] = file.data;
     }
     EXPECT_EQ(row.files, files) << row.what;
+    EXPECT_EQ(row.output, platform.output) << row.what;
     EXPECT_EQ(0, platform.OpenHandleCount()) << row.what;
   }
 }

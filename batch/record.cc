@@ -29,7 +29,8 @@ bool IsRecordName(std::string_view name) {
 
 std::string Hex(char byte) {
   char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(byte)));
+  std::snprintf(text, sizeof text, "0x%02X",
+                static_cast<unsigned>(static_cast<unsigned char>(byte)));
   return text;
 }
 
@@ -42,7 +43,8 @@ std::string RecordFault(std::string_view line,
     const std::string column = "column " + std::to_string(convert::ConfiguredColumn(i));
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte == ' ') {
-      fault = column + (convert::ConfiguredColumn(i) > line.size() ? " is missing" : " holds a blank") +
+      fault = column +
+              (convert::ConfiguredColumn(i) > line.size() ? " is missing" : " holds a blank") +
               ", and every blank of a document would become a sequence";
     } else if (byte < 0x20 || byte == 0x7f) {
       fault = column + " holds the control byte " + Hex(bytes[i]);
@@ -59,8 +61,9 @@ std::string RecordFault(std::string_view line,
   Utf8Evidence utf8;
   utf8.Look(line, 1);
   if (utf8.IsUtf8()) {
-    fault += "; the record looks saved in UTF-8: save it in the code page it is for, one byte a"
-             " character (for instance with iconv -f UTF-8 -t CP850)";
+    fault +=
+        "; the record looks saved in UTF-8: save it in the code page it is for, one byte a"
+        " character (for instance with iconv -f UTF-8 -t CP850)";
   }
   return fault;
 }
@@ -71,7 +74,8 @@ std::string ReadRecord(textio::Platform& platform, const Options& options, Recor
     if (!IsRecordName(options.codePage)) {
       return "code page " + std::string(options.codePage) +
              ": not a name of the shipped records, which hold lower-case letters, digits and"
-             " hyphens" + std::string(kHowToChoose);
+             " hyphens" +
+             std::string(kHowToChoose);
     }
     const std::string folder(platform.ProgramFolder());
     const std::string file = std::string(options.codePage) + ".cfg";
@@ -91,8 +95,7 @@ std::string ReadRecord(textio::Platform& platform, const Options& options, Recor
   }
   record->name = name;
   textio::Handle opened = textio::kNoHandle;
-  if (textio::PlatformError error =
-          platform.Open(name, textio::Access::kReadOnly, false, &opened);
+  if (textio::PlatformError error = platform.Open(name, textio::Access::kReadOnly, false, &opened);
       error != 0) {
     return name + ": " + std::string(platform.ErrorText(error)) + std::string(kHowToChoose);
   }

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,7 +18,10 @@ namespace {
 
 // A source whose conversion takes about `kib` KiB.
 std::string Source(int kib) {
-  std::string line = "Gr\xf6\xdf" "e " + std::string(40, 'w') + "\r\n";
+  std::string line =
+      "Gr\xf6\xdf"
+      "e " +
+      std::string(40, 'w') + "\r\n";
   std::string source;
   while (source.size() < static_cast<std::size_t>(kib) * 1024 / 2) source += line;
   return source;
@@ -45,9 +47,10 @@ TEST(BatchProgramTest, AFullDiskLeavesTheOldOutputAndNoStrayFile) {
   folder.Write("out/big.tex", "old\r\n");
   Outcome outcome = RunProgram({BatchUnderTest(), folder.path(), "", {"-o", "out", "big.tex"}});
   EXPECT_EQ(1, outcome.status);
-  EXPECT_EQ("texchange-batch: out/big.tex: No space left on device\n"
-            "texchange-batch: 0 converted, 0 with warnings, 1 failed\n",
-            outcome.errors);
+  EXPECT_EQ(
+      "texchange-batch: out/big.tex: No space left on device\n"
+      "texchange-batch: 0 converted, 0 with warnings, 1 failed\n",
+      outcome.errors);
   EXPECT_EQ("old\r\n", folder.Read("out/big.tex"));
   EXPECT_EQ(std::vector<std::string>{"big.tex"}, NamesIn(folder.path() + "/out"));
 }
@@ -61,9 +64,10 @@ TEST(BatchProgramTest, AFileSizeLimitLeavesTheOldOutputAndNoStrayFile) {
   launch.fileSizeLimit = 100 * 1024;
   Outcome outcome = RunProgram(launch);
   EXPECT_EQ(1, outcome.status);
-  EXPECT_EQ("texchange-batch: big.txc: File too large\n"
-            "texchange-batch: 0 converted, 0 with warnings, 1 failed\n",
-            outcome.errors);
+  EXPECT_EQ(
+      "texchange-batch: big.txc: File too large\n"
+      "texchange-batch: 0 converted, 0 with warnings, 1 failed\n",
+      outcome.errors);
   EXPECT_EQ("old\r\n", folder.Read("big.txc"));
   EXPECT_EQ((std::vector<std::string>{"big.tex", "big.txc", "kolvane.cfg"}), folder.Names());
 }
@@ -107,13 +111,14 @@ TEST(BatchProgramTest, FilesThatCannotBeReadOrWrittenFailAndTheRunGoesOn) {
   folder.Write("locked/a.tex", "x\r\n");
   std::filesystem::permissions(folder.path() + "/locked", std::filesystem::perms(0555));
   folder.Write("a.tex", "\xe4\r\n");
-  Outcome outcome = RunProgram(
-      {BatchUnderTest(), folder.path(), "", {"secret.tex", "locked/a.tex", "a.tex"}});
+  Outcome outcome =
+      RunProgram({BatchUnderTest(), folder.path(), "", {"secret.tex", "locked/a.tex", "a.tex"}});
   EXPECT_EQ(1, outcome.status);
-  EXPECT_EQ("texchange-batch: secret.tex: Permission denied\n"
-            "texchange-batch: locked/a.txc: Permission denied\n"
-            "texchange-batch: 1 converted, 0 with warnings, 2 failed\n",
-            outcome.errors);
+  EXPECT_EQ(
+      "texchange-batch: secret.tex: Permission denied\n"
+      "texchange-batch: locked/a.txc: Permission denied\n"
+      "texchange-batch: 1 converted, 0 with warnings, 2 failed\n",
+      outcome.errors);
   EXPECT_EQ("{\\\"a}\r\n", folder.Read("a.txc"));
 }
 
@@ -123,7 +128,10 @@ TEST(BatchProgramTest, ManyFilesInOneRun) {
   std::vector<std::string> arguments = {"-q", "-o", "out"};
   for (int i = 0; i < 50; ++i) {
     const std::string name = "f" + std::to_string(i) + ".tex";
-    folder.Write(name, "Gr\xf6\xdf" "e " + std::to_string(i) + "\r\n");
+    folder.Write(name,
+                 "Gr\xf6\xdf"
+                 "e " +
+                     std::to_string(i) + "\r\n");
     arguments.push_back(name);
   }
   Outcome outcome = RunProgram({BatchUnderTest(), folder.path(), "", arguments});
