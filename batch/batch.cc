@@ -2,6 +2,8 @@
 #include "batch/batch.h"
 
 #include <cerrno>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,17 +47,18 @@ std::string_view IconvName(std::string_view codePage) {
   return "CODEPAGE";
 }
 
+constexpr std::size_t kUsageBuffer = 4096;
+
 // What a run converts with, and what it has done so far.
 class Run {
  public:
-  Run(textio::Platform& platform, const Options& options, const convert::ReplacementTable& table)
+  Run(textio::Platform& platform, const Options& options, const convert::ReplacementTable& table,
+      Messages& messages)
       : platform_(platform),
         options_(options),
         map_(table),
         lineEnd_(options.lineFeedsOnly ? "\n" : "\r\n"),
-        messages_(platform) {}
-
-  Messages& messages() { return messages_; }
+        messages_(messages) {}
 
   // Converts each file of the options, or standard input; returns the status.
   int ConvertAll();
@@ -86,7 +89,10 @@ class Run {
   const Options& options_;
   const convert::CharacterMap map_;
   const std::string_view lineEnd_;
-  Messages messages_;
+  Messages& messages_;
+  // The buffers of every file in turn, made once for the run.
+  textio::SlackBuffer reading_{textio::kFileBufferSize};
+  textio::SlackBuffer writing_{textio::kFileBufferSize};
   textio::TextBuilder converted_;
   int converted = 0;
   int withWarnings = 0;
@@ -169,8 +175,8 @@ bool Run::ConvertFile(std::string_view file) {
   Utf8Evidence utf8;
   Outcome outcome;
   try {
-    FileLines lines(platform_, source.get());
-    textio::ByteOutput bytes(platform_, written.handle());
+    FileLines lines(platform_, source.get(), reading_);
+    textio::ByteOutput bytes(platform_, written.handle(), writing_);
     outcome = Convert(lines, bytes, file, utf8);
   } catch (const std::bad_alloc&) {
     outcome.readError = ENOMEM;
@@ -197,7 +203,7 @@ bool Run::ConvertFile(std::string_view file) {
 
 bool Run::ConvertStandardInput() {
   try {
-    FileLines lines(platform_, platform_.StandardInput());
+    FileLines lines(platform_, platform_.StandardInput(), reading_);
     std::string_view first;
     if (lines.First(&first) == FileLines::Result::kFailed) {
       Failed(kStandardStreams, lines.error());
@@ -217,7 +223,7 @@ bool Run::ConvertStandardInput() {
       return false;
     }
     Utf8Evidence rest;
-    textio::ByteOutput bytes(platform_, platform_.StandardOutput());
+    textio::ByteOutput bytes(platform_, platform_.StandardOutput(), writing_);
     const Outcome outcome = Convert(lines, bytes, kStandardStreams, rest);
     if (outcome.readError != 0) Failed(kStandardStreams, outcome.readError);
     if (outcome.writeError != 0) Failed("<stdout>", outcome.writeError);
@@ -235,29 +241,28 @@ int Run::ConvertAll() {
     // As a filter, it says nothing of what went well.
     return ConvertStandardInput() ? kConverted : kFailed;
   }
-  {
-    if (!options_.outputFolder.empty()) {
-      if (PlatformError error = MakeFolders(platform_, options_.outputFolder); error != 0) {
-        Failed(options_.outputFolder, error);
-        return kFailed;
-      }
+  if (!options_.outputFolder.empty()) {
+    if (PlatformError error = MakeFolders(platform_, options_.outputFolder); error != 0) {
+      Failed(options_.outputFolder, error);
+      return kFailed;
     }
-    for (std::string_view file : options_.files) (ConvertFile(file) ? converted : failed)++;
   }
+  for (std::string_view file : options_.files) (ConvertFile(file) ? converted : failed)++;
   messages_.Say("texchange-batch: " + std::to_string(converted) + " converted, " +
                 std::to_string(withWarnings) + " with warnings, " + std::to_string(failed) +
                 " failed");
   return failed == 0 ? kConverted : kFailed;
 }
 
-}  // namespace
-
-int RunBatch(textio::Platform& platform) {
+// Runs texchange-batch with its messages in `messages`; throws std::bad_alloc when
+// memory runs out.
+int RunWithMemory(textio::Platform& platform, Messages& messages) {
   Options options;
   const std::string wrong = ReadOptions(platform.Arguments(), &options);
   if (!wrong.empty() || options.help || options.version) {
-    textio::ByteOutput out(platform,
-                           wrong.empty() ? platform.StandardOutput() : platform.StandardError());
+    textio::SlackBuffer buffer(kUsageBuffer);
+    textio::ByteOutput out(
+        platform, wrong.empty() ? platform.StandardOutput() : platform.StandardError(), buffer);
     if (!wrong.empty()) out.Append("texchange-batch: " + wrong + "\n");
     out.Append(options.version && wrong.empty() ? "texchange-batch " TEXCHANGE_VERSION "\n"
                                                 : Usage());
@@ -266,17 +271,34 @@ int RunBatch(textio::Platform& platform) {
   }
   Record record;
   if (std::string why = ReadRecord(platform, options, &record); !why.empty()) {
-    Messages messages(platform);
     messages.Error({}, why);
-    messages.Flush();
     return kFailed;
   }
   convert::ReplacementTable table;
   convert::Configure(table, record.bytes);
-  Run run(platform, options, table);
-  const int status = run.ConvertAll();
-  run.messages().Flush();
-  return status;
+  Run run(platform, options, table, messages);
+  return run.ConvertAll();
+}
+
+}  // namespace
+
+int RunBatch(textio::Platform& platform) {
+  std::optional<Messages> messages;
+  try {
+    messages.emplace(platform);
+  } catch (const std::bad_alloc&) {
+    return kNoMemoryToStart;
+  }
+  try {
+    const int status = RunWithMemory(platform, *messages);
+    messages->Flush();
+    return status;
+  } catch (const std::bad_alloc&) {
+    // The messages' memory was made first: telling this takes no more.
+    messages->Error({}, "not enough memory");
+    messages->Flush();
+    return kFailed;
+  }
 }
 
 }  // namespace batch

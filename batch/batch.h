@@ -10,6 +10,8 @@ namespace batch {
 inline constexpr int kConverted = 0;
 inline constexpr int kFailed = 1;
 inline constexpr int kWrongCommandLine = 2;
+// Not even the memory for its messages could be had.
+inline constexpr int kNoMemoryToStart = 255;
 
 // Runs texchange-batch with the platform's arguments and returns its exit status.
 int RunBatch(textio::Platform& platform);

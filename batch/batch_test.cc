@@ -144,7 +144,7 @@ struct Row {
   int status;
   std::string errors;                        // what standard error holds, exactly
   std::map<std::string, std::string> files;  // what the files hold after the run
-  std::string output;                        // what standard output holds
+  std::string output = {};                   // what standard output holds
 };
 
 TEST(BatchTest, CommandLinesAndTheirErrors) {

@@ -12,7 +12,7 @@ constexpr std::size_t kMessageBuffer = 64 * 1024;
 }  // namespace
 
 Messages::Messages(textio::Platform& platform)
-    : errors_(platform, platform.StandardError(), kMessageBuffer) {}
+    : buffer_(kMessageBuffer), errors_(platform, platform.StandardError(), buffer_) {}
 
 void Messages::Number(std::int64_t number) {
   char digits[24];

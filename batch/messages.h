@@ -7,6 +7,7 @@
 
 #include "textio/byte_output.h"
 #include "textio/platform.h"
+#include "textio/slack_text.h"
 
 namespace batch {
 
@@ -32,6 +33,7 @@ class Messages {
   void Append(std::string_view text) { errors_.Append(text); }
   void Number(std::int64_t number);
 
+  textio::SlackBuffer buffer_;
   textio::ByteOutput errors_;
 };
 

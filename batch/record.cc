@@ -100,7 +100,8 @@ std::string ReadRecord(textio::Platform& platform, const Options& options, Recor
     return name + ": " + std::string(platform.ErrorText(error)) + std::string(kHowToChoose);
   }
   textio::OwnedHandle handle(platform, opened);
-  textio::FileLines lines(platform, handle.get(), kRecordBuffer);
+  textio::SlackBuffer buffer(kRecordBuffer);
+  textio::FileLines lines(platform, handle.get(), buffer);
   textio::Line line;
   switch (lines.Next(&line)) {
     case textio::FileLines::Result::kFailed:

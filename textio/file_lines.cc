@@ -7,7 +7,6 @@
 
 #include "textio/failure.h"
 #include "textio/line_reader.h"
-#include "textio/slack_text.h"
 
 namespace textio {
 namespace {
@@ -25,15 +24,14 @@ PlatformError ErrorOf(const Failure& failure) {
 
 class FileLines::Reader {
  public:
-  Reader(Platform& platform, Handle handle, std::size_t bufferSize)
-      : buffer_(bufferSize), lines_(platform, handle, buffer_, bufferSize, false) {}
+  Reader(Platform& platform, Handle handle, SlackBuffer& buffer)
+      : lines_(platform, handle, buffer, buffer.size(), false) {}
 
-  SlackBuffer buffer_;
   LineReader lines_;
 };
 
-FileLines::FileLines(Platform& platform, Handle handle, std::size_t bufferSize)
-    : reader_(std::make_unique<Reader>(platform, handle, bufferSize)) {}
+FileLines::FileLines(Platform& platform, Handle handle, SlackBuffer& buffer)
+    : reader_(std::make_unique<Reader>(platform, handle, buffer)) {}
 
 FileLines::~FileLines() = default;
 

@@ -3,10 +3,8 @@
 #define TEXCHANGE_TEXTIO_BYTE_OUTPUT_H_
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
-#include "textio/channel.h"
 #include "textio/platform.h"
 #include "textio/slack_text.h"
 
@@ -17,12 +15,12 @@ namespace textio {
 // fails ends the writing: what follows is dropped, and error() tells the failure.
 class ByteOutput {
  public:
-  // Writes to `handle`, which must stay open while this lives, through a buffer of
-  // `bufferSize` bytes. Throws std::bad_alloc when the buffer cannot be had.
-  ByteOutput(Platform& platform, Handle handle, std::size_t bufferSize = kFileBufferSize);
+  // Writes to `handle`, which must stay open while this lives, through `buffer`,
+  // of at least two bytes, which must outlive it; a buffer serves one output at a
+  // time, and many after another.
+  ByteOutput(Platform& platform, Handle handle, SlackBuffer& buffer);
   ByteOutput(const ByteOutput&) = delete;
   ByteOutput& operator=(const ByteOutput&) = delete;
-  ~ByteOutput();
 
   // Appends one record: `text`, then `blanks` blanks, then `lineEnd`, which holds
   // at most two bytes.
@@ -42,7 +40,7 @@ class ByteOutput {
 
   Platform& platform_;
   Handle handle_;
-  std::unique_ptr<SlackBuffer> buffer_;
+  SlackBuffer& buffer_;
   std::size_t count_ = 0;  // the bytes held
   PlatformError error_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "textio/channel.h"
 #include "textio/line.h"
 #include "textio/platform.h"
+#include "textio/slack_text.h"
 
 namespace textio {
 
@@ -20,9 +21,10 @@ class FileLines {
  public:
   enum class Result { kLine, kEnd, kFailed };
 
-  // Reads `handle`, which must stay open while this lives, through a buffer of
-  // `bufferSize` bytes. Throws std::bad_alloc when the buffer cannot be had.
-  FileLines(Platform& platform, Handle handle, std::size_t bufferSize = kFileBufferSize);
+  // Reads `handle`, which must stay open while this lives, through `buffer`, which
+  // must outlive it and which it may write over; a buffer serves one reading at a
+  // time, and many after another, so that a run of files makes it once.
+  FileLines(Platform& platform, Handle handle, SlackBuffer& buffer);
   FileLines(const FileLines&) = delete;
   FileLines& operator=(const FileLines&) = delete;
   ~FileLines();
