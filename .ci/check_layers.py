@@ -1,35 +1,45 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Checks the two layers' include graph and the boundary between them.
+"""Checks the layers' include graph and the boundaries between them.
 
 usage: check_layers.py [ROOT]
 
-The boundary is read off the compiler: each source and header of convert/ and each
-header of textio's interface folder is run through its preprocessor (CXX, or c++)
-with the include folders that the build gives convert/'s files (textio's interface
-folder, and ROOT for the tests), and the files that it opens, each taken to the real
-file it is, are that file's includes. Whatever the spelling, the extension or the
-folders on the way:
+The layers, from the bottom: textio/ (the I/O layer), convert/ (the conversion
+program) and batch/ (the batch program, over convert/'s rules). The two programs'
+folders see textio/ through its interface folder alone.
 
-- a file of convert/ reaches of textio/ only the headers of its interface folder
-  (INTERFACE, and TEST_HELPERS for its tests and its testing/), by its own includes or
-  through files of neither layer; what those headers include is the layer's own;
-- the interface's headers reach nothing of textio/ outside the interface.
+The boundaries are read off the compiler: each source and header of convert/ and
+batch/ and each header of textio's interface folder is run through its preprocessor
+(CXX, or c++) with the include folders that the build gives the file (for convert/,
+textio's interface folder, and ROOT for the tests; for batch/, ROOT and then the
+interface folder), and the files that it opens, each taken to the real file it is,
+are that file's includes. Whatever the spelling, the extension or the folders on the
+way:
 
-Every .h and .cc of textio/ and convert/ is also read as text: lines joined where
-they end in a backslash, then comments dropped and the insides of string and
-character literals blanked. Each #include is resolved to a file, whatever its form:
-"name" from the including file's folder and then from ROOT and textio's interface
-folder, <name> from those two; one whose name comes from a macro cannot be followed
-and is refused.
+- a file of convert/ or batch/ reaches of textio/ only the headers of its interface
+  folder (INTERFACE, and TEST_HELPERS for its tests and its testing/), by its own
+  includes or through files of no layer; what those headers include is the layer's
+  own;
+- the interface's headers reach nothing of textio/ outside the interface;
+- no file reaches a file of a layer above its own: nothing of convert/ or batch/ from
+  textio/, nothing of batch/ from convert/.
 
-- No cycle: among the modules of textio/ and convert/ (foo.h and foo.cc are one
-  module; tests and the test support in testing/ left out), no module includes,
-  directly or through others, a module that includes it.
-- The includes read from the text keep to the boundary too, for the compiler here
-  skips those in a branch for another system.
-- No file of convert/ that the compiler reads names anything that textio/internal/
-  declares, nor the namespace itself.
+Every .h and .cc of the layers is also read as text: lines joined where they end in
+a backslash, then comments dropped and the insides of string and character literals
+blanked. Each #include is resolved to a file, whatever its form: "name" from the
+including file's folder and then from ROOT and textio's interface folder, <name>
+from those two; one whose name comes from a macro cannot be followed and is refused.
+An include of a file of no layer is followed, the same way, to the files of the
+layers that it leads to.
+
+- No cycle: among the modules of the layers (foo.h and foo.cc are one module; tests
+  and the test support in testing/ left out), no module includes, directly or
+  through others, a module that includes it.
+- The includes read from the text keep to the boundaries too, for the compiler here
+  skips those in a branch for another system, and it reads none of textio's own
+  files.
+- No file of convert/ or batch/ that the compiler reads names anything that
+  textio/internal/ declares, nor the namespace itself.
 
 Prints what breaks a rule and exits 1, or prints a summary and exits 0.
 """
@@ -41,16 +51,27 @@ import subprocess
 import sys
 
 SOURCE = re.compile(r'\.(h|cc)$')
-LAYERS = ('textio', 'convert')
+# The layers from the bottom up: a file may include of its own layer and of those
+# below it, never of one above.
+LAYERS = ('textio', 'convert', 'batch')
 INTERNAL = 'textio/internal/'
 
-# What convert/ may include of textio/: its interface folder, which is all that
-# the build puts on convert/'s include path.
+# What the programs may include of textio/: its interface folder, which is all that
+# the build puts on convert/'s include path. batch/ has ROOT on its path too, so an
+# include of textio's own files by name compiles there: this check refuses it.
 INTERFACE = 'textio/include/'
-# The files that the boundary holds to it: convert/'s and the interface's.
-BOUNDARY = ('convert/', INTERFACE)
+# The programs over textio/, which keep to its interface.
+PROGRAMS = ('convert/', 'batch/')
+# The files that the boundary holds to the interface: the programs' and the
+# interface's own.
+BOUNDARY = PROGRAMS + (INTERFACE,)
 # Where the build looks for a written include besides the including folder.
 INCLUDE_ROOTS = ('', 'textio/include')
+# The include folders that the build gives the files of a folder, in its order
+# (batch/'s own ROOT before the interface folder that textio/ gives it), and those
+# of the others.
+COMPILER_FOLDERS = {'batch/': ('', 'textio/include')}
+DEFAULT_COMPILER_FOLDERS = ('textio/include', '')
 TEST_HELPERS = {'textio/testing/fake_platform.h', 'textio/testing/owned_line.h'}
 
 # The compiler that reads the includes, and how many run at once.
@@ -69,6 +90,15 @@ KEYWORDS = {
 def is_test_file(path):
     """Whether `path` is a test or test support: a *_test.cc, or a file of a testing/."""
     return bool(re.search(r'_test\.cc$', path)) or '/testing/' in '/' + path
+
+
+def layer_of(path):
+    """The layer of a file relative to ROOT, as its place in LAYERS from the bottom,
+    or None for a file of no layer."""
+    for level, layer in enumerate(LAYERS):
+        if path.startswith(layer + '/'):
+            return level
+    return None
 
 
 def sources(root):
@@ -310,16 +340,47 @@ def find_cycle(edges):
 
 
 def refusal(including, target):
-    """What the boundary says of an include of `target` by `including`, a file of
-    convert/ or of the interface (both relative to ROOT): the end of the message
-    that refuses it, or None when it keeps to the boundary."""
+    """What the boundaries say of an include of `target` by `including`, a file of a
+    layer (both relative to ROOT): the end of the message that refuses it, or None
+    when it keeps to them."""
+    below, above = layer_of(including), layer_of(target)
+    if above is not None and above > below:
+        return f', which is of {LAYERS[above]}/, a layer above {LAYERS[below]}/'
     if not target.startswith('textio/') or target.startswith(INTERFACE):
         return None
     if including.startswith(INTERFACE):
         return ': the interface includes nothing of the layer\'s own'
+    if not including.startswith(PROGRAMS):
+        return None
     if is_test_file(including) and target in TEST_HELPERS:
         return None
     return ', which is not textio\'s interface'
+
+
+def reached_through(root, start, seen):
+    """The files of the layers that an include of `start`, a file of no layer, leads
+    to as the text reads, each with the files of no layer on the way:
+    [(file, [start, ...])]. `seen` holds the files of no layer already followed."""
+    found = []
+    if start in seen:
+        return found
+    seen.add(start)
+    path = os.path.join(root, start)
+    if not os.path.isfile(path):
+        return found
+    text = read(path)
+    for _, form, name in includes(joined_lines(text), lex(text)):
+        if form is None:
+            continue
+        target = resolve(root, start, form, name)
+        if target is None:
+            continue
+        if layer_of(target) is not None:
+            found.append((target, [start]))
+        else:
+            found.extend((reached, [start] + way)
+                         for reached, way in reached_through(root, target, seen))
+    return found
 
 
 def project_file(root, path):
@@ -337,8 +398,12 @@ def compiled_includes(root, rel):
     order it opens them, as (depth, file): 1 for what `rel` includes, 2 for what
     those include, and so on. A file included again behind its guard is not opened
     again. Returns the compiler's complaint instead when it cannot read them."""
-    command = COMPILER + ['-std=c++20', '-x', 'c++', '-E', '-H', '-o', os.devnull,
-                          '-I', os.path.join(root, 'textio', 'include'), '-I', root, rel]
+    folders = next((folders for prefix, folders in COMPILER_FOLDERS.items()
+                    if rel.startswith(prefix)), DEFAULT_COMPILER_FOLDERS)
+    command = COMPILER + ['-std=c++20', '-x', 'c++', '-E', '-H', '-o', os.devnull]
+    for folder in folders:
+        command += ['-I', os.path.join(root, folder) if folder else root]
+    command.append(rel)
     try:
         result = subprocess.run(command, cwd=root, capture_output=True,
                                 encoding='utf-8', errors='replace')
@@ -348,7 +413,9 @@ def compiled_includes(root, rel):
     # file's path.
     lines = result.stderr.splitlines()
     if result.returncode != 0:
-        errors = [line for line in lines if 'error' in line]
+        # The complaint, not a file that -H names (bits/types/error_t.h).
+        errors = [line for line in lines
+                  if 'error' in line and not re.match(r'\.+ ', line)]
         return errors[0] if errors else f'exit {result.returncode}'
     opened = []
     for line in lines:
@@ -359,22 +426,23 @@ def compiled_includes(root, rel):
 
 
 def boundary_problems(unit, opened):
-    """What breaks the boundary in the files that the compiler opened for `unit`, as
-    {(file, target): problem}: each told of the file of convert/ or of the interface
-    nearest above the target, which includes it or the detour that leads to it."""
+    """What breaks the boundaries in the files that the compiler opened for `unit`,
+    as {(file, target): problem}: each told of the file of a layer nearest above the
+    target, which includes it or the detour of files of no layer that leads to it."""
     found = {}
     chain = [unit]  # the file at each depth above the one opened now
-    entry = None  # the depth of a file of the layer's own, whose includes are its own
+    entry = None  # the depth of a file of textio's own, whose includes are its own
     for depth, path in opened:
         if entry is not None and depth > entry:
             continue
         entry = None
         del chain[depth:]
         chain.append(path)
-        if not path.startswith('textio/') or path.startswith(INTERFACE):
+        if layer_of(path) is None:
             continue
-        entry = depth
-        holder = max(i for i in range(depth) if chain[i].startswith(BOUNDARY))
+        if path.startswith('textio/') and not path.startswith(INTERFACE):
+            entry = depth
+        holder = max(i for i in range(depth) if layer_of(chain[i]) is not None)
         reason = refusal(chain[holder], path)
         if reason:
             detour = chain[holder + 1:depth]
@@ -401,6 +469,8 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
         compiled = dict(zip(units, pool.map(lambda rel: compiled_includes(root, rel), units)))
     refused = set()
+    detours = []  # (file, line, file of a layer, files of no layer on the way)
+    followed = {}  # what each file of no layer leads to
     for rel, (raw, lexed) in files.items():
         module = module_of(rel)
         test = is_test_file(rel)
@@ -414,11 +484,17 @@ def main():
             target = resolve(root, rel, form, name)
             if target is None:
                 continue
+            if layer_of(target) is None:
+                if target not in followed:
+                    followed[target] = reached_through(root, target, set())
+                detours.extend((rel, number, reached, way)
+                               for reached, way in followed[target])
+                continue
             if not test and SOURCE.search(target) and not is_test_file(target):
                 other = module_of(target)
                 if other != module:
                     edges[module].add(other)
-            reason = rel.startswith(BOUNDARY) and refusal(rel, target)
+            reason = refusal(rel, target)
             if reason:
                 problems.append(f'{rel}:{number} includes {target}{reason}')
                 refused.add((rel, target))
@@ -432,8 +508,16 @@ def main():
             if key not in refused:
                 problems.append(problem)
                 refused.add(key)
+    # The detours that the text reads and the compiler did not (another system's
+    # branch, or a file of textio's own, which it does not read).
+    for rel, number, target, way in detours:
+        reason = refusal(rel, target)
+        if reason and (rel, target) not in refused:
+            problems.append(f'{rel}:{number} includes {target}{reason} '
+                            f'(through {" -> ".join(way)})')
+            refused.add((rel, target))
     for rel in sorted(set(units) | read_files):
-        if not rel.startswith('convert/'):
+        if not rel.startswith(PROGRAMS):
             continue
         lexed = files[rel][1] if rel in files else lex(read(os.path.join(root, rel)))
         for number, line in enumerate(lexed, 1):
@@ -450,9 +534,9 @@ def main():
     if problems:
         return 1
     count = sum(len(others) for others in edges.values())
-    print(f'{len(edges)} modules, {count} include edges, no cycle; '
-          f'convert/ keeps to textio\'s interface in what the compiler includes for '
-          f'{len(units)} files ({len(names)} internal names)')
+    print(f'{len(edges)} modules, {count} include edges, no cycle, no layer includes '
+          f'one above it; convert/ and batch/ keep to textio\'s interface in what the '
+          f'compiler includes for {len(units)} files ({len(names)} internal names)')
     return 0
 
 

@@ -46,10 +46,10 @@ PLANTED = [
      ('textio/include/textio/line.h',
       ' includes textio/internal/byte_classes.h: the interface includes nothing')),
     # The digraph of #.
-    ({'convert/dialogue.cc': '%:include "../textio/owned_handle.h"\n'
-      'using PlantedHandle = textio::OwnedHandle;\n'},
+    ({'convert/dialogue.cc': '%:include "../textio/transfer.h"\n'
+      'auto plantedWrite = &textio::WriteAll;\n'},
      ('convert/dialogue.cc',
-      ' includes textio/owned_handle.h, which is not textio\'s interface')),
+      ' includes textio/transfer.h, which is not textio\'s interface')),
     # Files that only the compiler reads: a fragment, and a header of another extension
     # whose include climbs out of the interface folder.
     ({'convert/planted_table.inc': '#include "../textio/device_names.h"\n',
@@ -72,8 +72,8 @@ PLANTED = [
      'textio\'s interface (through tests/planted_fake.h)'),
     # After a raw string literal whose lines hold the start of a comment.
     ({'convert/configuration.cc': 'const char* plantedPattern = R"(\n/*)";\n'
-      '#include "../textio/owned_handle.h"\n// */\n'},
-     ('convert/configuration.cc', ' includes textio/owned_handle.h, which is not')),
+      '#include "../textio/file_stream.h"\n// */\n'},
+     ('convert/configuration.cc', ' includes textio/file_stream.h, which is not')),
     ({'convert/configuration.cc': 'const char* plantedPattern = R"(\n/*)";\n'
       'using PlantedCopy = decltype(&CopyWithSlack);\n// */\n'}, 'names CopyWithSlack'),
     # A file whose includes the compiler cannot read fails, rather than passes unread.
@@ -83,6 +83,49 @@ PLANTED = [
     ({'convert/planted_names.inc': 'using PlantedCopy = decltype(&CopyWithSlack);\n',
       'convert/configuration.cc': '#include "planted_names.inc"\n'},
      'convert/planted_names.inc:1 names CopyWithSlack'),
+    # batch/ keeps to textio's interface as convert/ does, though the build gives it ROOT,
+    # where textio's own headers compile by their names.
+    ({'batch/record.cc': '#include "textio/line_reader.h"\n'},
+     ('batch/record.cc:', ' includes textio/line_reader.h, which is not textio\'s interface')),
+    ({'batch/output_file.h': '#include "../textio/stream_buffer.h"\n'},
+     ('batch/output_file.h:',
+      ' includes textio/stream_buffer.h, which is not textio\'s interface')),
+    ({'batch/planted_rows.inc': '#include <textio/../../internal/copy_bytes.h>\n',
+      'batch/batch.cc': '#include "planted_rows.inc"\n'},
+     'batch/planted_rows.inc includes textio/internal/copy_bytes.h, which is not textio\'s '
+     'interface'),
+    ({'tests/planted_rows.h': '#pragma once\n#include "textio/channels.h"\n',
+      'batch/batch.cc': '#include "tests/planted_rows.h"\n'},
+     'batch/batch.cc includes textio/channels.h, which is not textio\'s interface '
+     '(through tests/planted_rows.h)'),
+    ({'batch/record.cc': '#include "textio/testing/owned_line.h"\n'},
+     ('batch/record.cc:',
+      ' includes textio/testing/owned_line.h, which is not textio\'s interface')),
+    ({'batch/options.cc': 'namespace planted = textio::internal;\n'},
+     ('batch/options.cc:', ' names internal')),
+    ({'batch/utf8.cc': 'using PlantedCopy = decltype(&CopyWithSlack);\n'},
+     ('batch/utf8.cc:', ' names CopyWithSlack')),
+    ({'batch/utf8.h': '#include "batch/record.h"\n'},
+     ('modules that include each other: ', 'batch/utf8')),
+    # No layer includes one above it: by name, by a relative path, through a file of no
+    # layer as the compiler and as the text reads it, and from the interface.
+    ({'convert/configuration.cc': '#include "batch/options.h"\n'},
+     ('convert/configuration.cc:',
+      ' includes batch/options.h, which is of batch/, a layer above convert/')),
+    ({'textio/channels.cc': '#include "../batch/utf8.h"\n'},
+     ('textio/channels.cc:', ' includes batch/utf8.h, which is of batch/, a layer above '
+      'textio/')),
+    ({'tests/planted_rows.h': '#pragma once\n#include "batch/record.h"\n',
+      'convert/line_output.cc': '#include "../tests/planted_rows.h"\n'},
+     'convert/line_output.cc includes batch/record.h, which is of batch/, a layer above '
+     'convert/ (through tests/planted_rows.h)'),
+    ({'tests/planted_rows.h': '#pragma once\n#include "batch/record.h"\n',
+      'textio/transfer.cc': '#include "tests/planted_rows.h"\n'},
+     ('textio/transfer.cc:', ' includes batch/record.h, which is of batch/, a layer above '
+      'textio/ (through tests/planted_rows.h)')),
+    ({'textio/include/textio/platform.h': '#include "convert/program_channels.h"\n'},
+     ('textio/include/textio/platform.h',
+      ' includes convert/program_channels.h, which is of convert/, a layer above textio/')),
 ]
 
 
@@ -94,7 +137,7 @@ def run_check(root):
 
 def copy_layers(source, target):
     # With tests/, whose headers convert/'s tests include.
-    for layer in ('textio', 'convert', 'tests'):
+    for layer in ('textio', 'convert', 'batch', 'tests'):
         shutil.copytree(os.path.join(source, layer), os.path.join(target, layer))
 
 
