@@ -89,7 +89,7 @@ else()
       "${PROJECT_BINARY_DIR};texchange;ALL;/;${PROJECT_BINARY_DIR};texchange;debian;/")
 
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "texchange converts LaTeX sources written in an 8-bit code page (CP437,\n CP850, CP852, ISO-8859-1, Windows-1252, Mac Roman, HP Roman-8) so that\n they typeset anywhere: each German umlaut and sharp s becomes its TeX\n sequence, and long lines are broken at blanks, never inside a comment.")
+      "texchange converts LaTeX sources written in an 8-bit code page (CP437,\nCP850, CP852, ISO-8859-1, Windows-1252, Mac Roman, HP Roman-8) so that\nthey typeset anywhere: each German umlaut and sharp s becomes its TeX\nsequence, and long lines are broken at blanks, never inside a comment.\nThe package also holds texchange-batch, which converts the files named on\nits command line the same way.")
   set(CPACK_DEBIAN_PACKAGE_SECTION tex)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
