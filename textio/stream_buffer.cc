@@ -22,9 +22,7 @@ StreamBuffer::StreamBuffer(OrderedPlatform& door, Handle output, std::size_t siz
 
 void StreamBuffer::LeadPastItsRoom() { ProgrammingError("a lead longer than its room"); }
 
-void StreamBuffer::AppendedItsOwnBytes() {
-  ProgrammingError("bytes of a buffer appended to it");
-}
+void StreamBuffer::AppendedItsOwnBytes() { ProgrammingError("bytes of a buffer appended to it"); }
 
 void StreamBuffer::AppendAcrossHandOvers(std::string_view bytes) {
   while (!bytes.empty()) {

@@ -59,7 +59,7 @@ class TextWriter {
   [[noreturn]] void Overrun() const;
 
   TextBuilder* builder_;  // that made it, or none once it moved on
-  std::uint64_t text_;          // the number of its builder's text
+  std::uint64_t text_;    // the number of its builder's text
   char* start_;
   char* out_;
   char* end_;
@@ -133,7 +133,7 @@ class TextBuilder {
 
   SlackBuffer buffer_;
   std::size_t size_ = 0;
-  std::uint64_t texts_ = 0;  // the texts started: the number of the current one
+  std::uint64_t texts_ = 0;       // the texts started: the number of the current one
   TextWriter* writer_ = nullptr;  // the writer of the current text, while it lives
 };
 
