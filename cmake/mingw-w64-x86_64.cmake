@@ -13,8 +13,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Linked statically, the programs need no DLL beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# Tests are listed and run under wine.
+# Tests are listed and run under wine, through run_under_wine.py beside this file,
+# which starts a program again when wine did not start it (it says how that shows).
 find_program(TEXCHANGE_WINE wine)
-if(TEXCHANGE_WINE)
+find_program(TEXCHANGE_PYTHON python3)
+if(TEXCHANGE_WINE AND TEXCHANGE_PYTHON)
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      ${TEXCHANGE_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/run_under_wine.py ${TEXCHANGE_WINE})
+elseif(TEXCHANGE_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TEXCHANGE_WINE})
 endif()

@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "tests/process.h"
@@ -193,6 +195,23 @@ int WaitForExit(pid_t child, long* peakKiB) {
   return status;
 }
 
+// A launcher that runs the program under wine (cmake/run_under_wine.py) writes a
+// line on standard error each time wine did not start the program and it starts it
+// again; those lines come before anything of the program's, and are the test's to
+// show rather than the program's own.
+void ShowLauncherLines(std::string* errors) {
+  static constexpr std::string_view kRetry = "run_under_wine: wine did not start ";
+  static constexpr std::string_view kEnd = "; retrying\n";
+  while (errors->starts_with(kRetry)) {
+    std::size_t end = errors->find('\n');
+    if (end == std::string::npos) return;
+    std::string_view line = std::string_view(*errors).substr(0, end + 1);
+    if (!line.ends_with(kEnd)) return;
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    errors->erase(0, line.size());
+  }
+}
+
 }  // namespace
 
 std::string ProgramUnderTest() {
@@ -228,6 +247,7 @@ Outcome RunProgram(const Launch& launch) {
     status = WaitForExit(child, &outcome.peakKiB);
   }
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ShowLauncherLines(&outcome.errors);
   return outcome;
 }
 
