@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "batch/batch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/messages.h"
 #include "batch/options.h"
@@ -52,10 +54,11 @@ constexpr std::size_t kUsageBuffer = 4096;
 // What a run converts with, and what it has done so far.
 class Run {
  public:
-  Run(textio::Platform& platform, const Options& options, const convert::ReplacementTable& table,
-      Messages& messages)
+  Run(textio::Platform& platform, const Options& options, const Record& record,
+      const convert::ReplacementTable& table, Messages& messages)
       : platform_(platform),
         options_(options),
+        record_(record),
         map_(table),
         lineEnd_(options.lineFeedsOnly ? "\n" : "\r\n"),
         messages_(messages) {}
@@ -78,8 +81,12 @@ class Run {
   // Converts one FILE into its output; false when it failed.
   bool ConvertFile(std::string_view file);
   bool ConvertStandardInput();
-  // Whether the file open on `source` is the file `output` names, under any name.
-  bool IsTheSource(textio::Handle source, const std::string& output);
+  // Why `output` must be left alone, or the empty string: it is the file open on
+  // `source` under any name, another source of the run or its record, an output
+  // the run wrote, or no ordinary file.
+  std::string OutputFault(textio::Handle source, const std::string& output);
+  // The identity of the file `name`, when it is an ordinary file that opens.
+  std::optional<textio::FileIdentity> IdentityOf(std::string_view name);
   void Failed(std::string_view file, PlatformError error) {
     messages_.Error(file, platform_.ErrorText(error));
   }
@@ -87,6 +94,7 @@ class Run {
 
   textio::Platform& platform_;
   const Options& options_;
+  const Record& record_;
   const convert::CharacterMap map_;
   const std::string_view lineEnd_;
   Messages& messages_;
@@ -94,6 +102,8 @@ class Run {
   textio::SlackBuffer reading_{textio::kFileBufferSize};
   textio::SlackBuffer writing_{textio::kFileBufferSize};
   textio::TextBuilder converted_;
+  std::vector<textio::FileIdentity> sources_;  // the run's sources and its record
+  std::vector<textio::FileIdentity> written_;  // the outputs the run has written
   int converted = 0;
   int withWarnings = 0;
   int failed = 0;
@@ -142,14 +152,45 @@ void Run::RefuseUtf8(std::string_view file, std::int64_t line) {
           " > NEW.tex, or convert it as bytes with --force");
 }
 
-bool Run::IsTheSource(textio::Handle source, const std::string& output) {
-  textio::FileIdentity sourceFile;
-  if (!platform_.IdentifyFile(source, &sourceFile) || !platform_.Exists(output)) return false;
+std::optional<textio::FileIdentity> Run::IdentityOf(std::string_view name) {
   textio::Handle opened = textio::kNoHandle;
-  if (platform_.Open(output, textio::Access::kReadOnly, false, &opened) != 0) return false;
+  if (platform_.Open(name, textio::Access::kReadOnly, false, &opened) != 0) return std::nullopt;
+  textio::OwnedHandle handle(platform_, opened);
+  textio::FileIdentity file;
+  if (!platform_.IdentifyFile(handle.get(), &file)) return std::nullopt;
+  return file;
+}
+
+std::string Run::OutputFault(textio::Handle source, const std::string& output) {
+  if (!platform_.Exists(output)) return {};
+  textio::Handle opened = textio::kNoHandle;
+  // An output that does not open for reading is none of the run's files, which
+  // all opened; its replacement is told what it meets.
+  if (platform_.Open(output, textio::Access::kReadOnly, false, &opened) != 0) return {};
   textio::OwnedHandle handle(platform_, opened);
   textio::FileIdentity outputFile;
-  return platform_.IdentifyFile(handle.get(), &outputFile) && outputFile == sourceFile;
+  if (!platform_.IdentifyFile(handle.get(), &outputFile)) {
+    return "its output " + output + " is not an ordinary file: it is left alone";
+  }
+  auto among = [&](const std::vector<textio::FileIdentity>& files) {
+    return std::find(files.begin(), files.end(), outputFile) != files.end();
+  };
+  textio::FileIdentity sourceFile;
+  if (platform_.IdentifyFile(source, &sourceFile) && sourceFile == outputFile) {
+    return "its output " + output +
+           " is the source itself: it is left alone (choose another folder with -o)";
+  }
+  if (among(sources_)) {
+    return "its output " + output +
+           " is another source of this run or its record: it is left "
+           "alone";
+  }
+  if (among(written_)) {
+    return "its output " + output +
+           " was written by this run for another file: it is left "
+           "alone";
+  }
+  return {};
 }
 
 bool Run::ConvertFile(std::string_view file) {
@@ -161,15 +202,14 @@ bool Run::ConvertFile(std::string_view file) {
   }
   textio::OwnedHandle source(platform_, opened);
   const std::string output = OutputName(file, options_.outputFolder);
-  if (IsTheSource(source.get(), output)) {
-    messages_.Error(file, "its output " + output +
-                              " is the source itself: it is left alone (choose another folder "
-                              "with -o)");
+  if (std::string fault = OutputFault(source.get(), output); !fault.empty()) {
+    messages_.Error(file, fault);
     return false;
   }
   NewOutput written(platform_);
   if (PlatformError error = written.Create(output); error != 0) {
-    Failed(output, error);
+    messages_.Error(output, "the new file " + written.name() + " for it cannot be made: " +
+                                std::string(platform_.ErrorText(error)));
     return false;
   }
   Utf8Evidence utf8;
@@ -197,11 +237,21 @@ bool Run::ConvertFile(std::string_view file) {
     Failed(output, error);
     return false;
   }
+  if (std::optional<textio::FileIdentity> identity = IdentityOf(output)) {
+    written_.push_back(*identity);
+  }
   if (outcome.warned) ++withWarnings;
   return true;
 }
 
 bool Run::ConvertStandardInput() {
+  textio::FileIdentity input;
+  textio::FileIdentity output;
+  if (platform_.IdentifyFile(platform_.StandardInput(), &input) &&
+      platform_.IdentifyFile(platform_.StandardOutput(), &output) && input == output) {
+    messages_.Error(kStandardStreams, "standard output is the source itself: nothing is written");
+    return false;
+  }
   try {
     FileLines lines(platform_, platform_.StandardInput(), reading_);
     std::string_view first;
@@ -247,7 +297,18 @@ int Run::ConvertAll() {
       return kFailed;
     }
   }
-  for (std::string_view file : options_.files) (ConvertFile(file) ? converted : failed)++;
+  // No output may take the place of a file the run reads.
+  if (record_.file) sources_.push_back(*record_.file);
+  for (std::string_view file : options_.files) {
+    if (std::optional<textio::FileIdentity> identity = IdentityOf(file)) {
+      sources_.push_back(*identity);
+    }
+  }
+  for (std::string_view file : options_.files) {
+    (ConvertFile(file) ? converted : failed)++;
+    // What is said of a file is seen before the next one is read.
+    messages_.Flush();
+  }
   messages_.Say("texchange-batch: " + std::to_string(converted) + " converted, " +
                 std::to_string(withWarnings) + " with warnings, " + std::to_string(failed) +
                 " failed");
@@ -266,7 +327,7 @@ int RunWithMemory(textio::Platform& platform, Messages& messages) {
     if (!wrong.empty()) out.Append("texchange-batch: " + wrong + "\n");
     out.Append(options.version && wrong.empty() ? "texchange-batch " TEXCHANGE_VERSION "\n"
                                                 : Usage());
-    out.Flush();
+    if (!out.Flush()) return kFailed;
     return wrong.empty() ? kConverted : kWrongCommandLine;
   }
   Record record;
@@ -276,7 +337,7 @@ int RunWithMemory(textio::Platform& platform, Messages& messages) {
   }
   convert::ReplacementTable table;
   convert::Configure(table, record.bytes);
-  Run run(platform, options, table, messages);
+  Run run(platform, options, record, table, messages);
   return run.ConvertAll();
 }
 

@@ -182,7 +182,9 @@ TEST(BatchTest, CommandLinesAndTheirErrors) {
        {"a.tex"},
        [](FakePlatform& p) { p.refuseCreate.push_back(".a.txc.1.new"); },
        1,
-       "texchange-batch: a.txc: Permission denied\n" + failed1,
+       "texchange-batch: a.txc: the new file .a.txc.1.new for it cannot be made: Permission "
+       "denied\n" +
+           failed1,
        {{"a.tex", sample}}},
       {"-o into the source's folder",
        {"-o", "src", "src/a.tex"},
@@ -242,6 +244,46 @@ TEST(BatchTest, CommandLinesAndTheirErrors) {
        1,
        "texchange-batch: a.tex: Input/output error\n" + failed1,
        {{"a.tex", sample}, {"a.txc", "old\r\n"}}},
+      {"a sync that fails: the old output stays, no new file is left",
+       {"a.tex"},
+       [](FakePlatform& p) {
+         p.files["a.txc"].data = "old\r\n";
+         p.FailNth(CallKind::kSync, ".a.txc.1.new", 1, EIO);
+       },
+       1,
+       "texchange-batch: a.txc: Input/output error\n" + failed1,
+       {{"a.tex", sample}, {"a.txc", "old\r\n"}}},
+      {"an output that is another source of the run",
+       {"a.tex", "a.txc"},
+       [&](FakePlatform& p) { p.files["a.txc"].data = sample; },
+       1,
+       "texchange-batch: a.tex: its output a.txc is another source of this run or its record: "
+       "it is left alone\n"
+       "texchange-batch: 1 converted, 0 with warnings, 1 failed\n",
+       {{"a.tex", sample}, {"a.txc", sample}, {"a.txc.txc", converted}}},
+      {"an output that is the record",
+       {"-c", "a.txc", "a.tex"},
+       [](FakePlatform& p) { p.files["a.txc"].data = kLatin1; },
+       1,
+       "texchange-batch: a.tex: its output a.txc is another source of this run or its record: "
+       "it is left alone\n" +
+           failed1,
+       {{"a.tex", sample}, {"a.txc", kLatin1}}},
+      {"two sources of one name into one folder",
+       {"-o", "out", "d1/a.tex", "d2/a.tex"},
+       [&](FakePlatform& p) {
+         p.files["d1"].directory = p.files["d2"].directory = true;
+         p.files["d1/a.tex"].data = sample;
+         p.files["d2/a.tex"].data = "two\r\n";
+       },
+       1,
+       "texchange-batch: d2/a.tex: its output out/a.tex was written by this run for another "
+       "file: it is left alone\n"
+       "texchange-batch: 1 converted, 0 with warnings, 1 failed\n",
+       {{"a.tex", sample},
+        {"d1/a.tex", sample},
+        {"d2/a.tex", "two\r\n"},
+        {"out/a.tex", converted}}},
       {"a missing record: nothing made",
        {"a.tex"},
        [](FakePlatform& p) { p.files.erase("kolvane.cfg"); },

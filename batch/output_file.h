@@ -14,14 +14,15 @@ namespace batch {
 // .txc after it; with a `folder`, the output is the source's own name in it.
 std::string OutputName(std::string_view source, std::string_view folder);
 
-// Makes `folder` and each of its parents that is missing. Returns 0 or the
+// Makes `folder` and each of its parents that is missing, from the deepest that
+// exists down, so that roots, drives and shares are never made. Returns 0 or the
 // platform's error for the first that could not be made.
 textio::PlatformError MakeFolders(textio::Platform& platform, std::string_view folder);
 
 // An output written to a new file beside it, which takes the output's place only
-// when it is complete, so that the old output stays whole until then. An
-// interrupt while it is written removes the new file; so does its going without
-// Commit.
+// when it is complete and on the disk, so that the old output stays whole until
+// then. An interrupt while it is written removes the new file; so does its going
+// without Commit.
 class NewOutput {
  public:
   explicit NewOutput(textio::Platform& platform) : platform_(platform) {}
@@ -29,12 +30,15 @@ class NewOutput {
   NewOutput& operator=(const NewOutput&) = delete;
   ~NewOutput() { Abandon(); }
 
-  // Makes the new file for `output`. Returns 0 or the platform's error.
+  // Makes the new file for `output`. Returns 0 or the platform's error, which
+  // name() then tells the file of.
   textio::PlatformError Create(std::string_view output);
   textio::Handle handle() const { return handle_.get(); }
+  // The name of the new file, or of the last one tried.
+  const std::string& name() const { return name_; }
 
-  // Closes the new file and puts it in the output's place. Returns 0 or the
-  // platform's error; the new file is then removed.
+  // Puts the new file on the disk, closes it and puts it in the output's place.
+  // Returns 0 or the platform's error; the new file is then removed.
   textio::PlatformError Commit();
   // Closes and removes the new file, if there is one.
   void Abandon();
@@ -43,7 +47,8 @@ class NewOutput {
   textio::Platform& platform_;
   textio::OwnedHandle handle_;
   std::string output_;
-  std::string name_;  // of the new file; empty when there is none
+  std::string name_;
+  bool made_ = false;  // the new file named name_ is this output's
 };
 
 }  // namespace batch

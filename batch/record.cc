@@ -100,6 +100,7 @@ std::string ReadRecord(textio::Platform& platform, const Options& options, Recor
     return name + ": " + std::string(platform.ErrorText(error)) + std::string(kHowToChoose);
   }
   textio::OwnedHandle handle(platform, opened);
+  if (textio::FileIdentity file; platform.IdentifyFile(handle.get(), &file)) record->file = file;
   textio::SlackBuffer buffer(kRecordBuffer);
   textio::FileLines lines(platform, handle.get(), buffer);
   textio::Line line;

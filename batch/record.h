@@ -3,6 +3,7 @@
 #define TEXCHANGE_BATCH_RECORD_H_
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@ namespace batch {
 struct Record {
   std::string name;
   std::array<char, convert::kEntryCount> bytes{};
+  std::optional<textio::FileIdentity> file;  // when it is an ordinary file
 };
 
 // Finds the record the options choose and reads its bytes into `*record`: the

@@ -34,6 +34,7 @@ class DiscardPlatform : public textio::Platform {
     return {size, 0};
   }
   textio::PlatformError Truncate(textio::Handle, std::int64_t) override { return 0; }
+  textio::PlatformError Sync(textio::Handle) override { return 0; }
   textio::PlatformError Close(textio::Handle) override { return 0; }
   textio::Handle StandardInput() override { return 0; }
   textio::Handle StandardOutput() override { return 1; }

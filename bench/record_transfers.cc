@@ -45,6 +45,7 @@ class RecordingPlatform : public textio::Platform {
     Record(true, handle, size);
     return system_.Write(handle, data, size);
   }
+  textio::PlatformError Sync(textio::Handle handle) override { return system_.Sync(handle); }
   textio::PlatformError Truncate(textio::Handle handle, std::int64_t length) override {
     return system_.Truncate(handle, length);
   }

@@ -210,6 +210,7 @@ class FaultMatrix {
       case CallKind::kReplace:
       case CallKind::kRemove:
       case CallKind::kMakeFolder:
+      case CallKind::kSync:
         break;  // the dialogue makes none of these calls
     }
     return "";

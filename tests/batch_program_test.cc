@@ -116,7 +116,8 @@ TEST(BatchProgramTest, FilesThatCannotBeReadOrWrittenFailAndTheRunGoesOn) {
   EXPECT_EQ(1, outcome.status);
   EXPECT_EQ(
       "texchange-batch: secret.tex: Permission denied\n"
-      "texchange-batch: locked/a.txc: Permission denied\n"
+      "texchange-batch: locked/a.txc: the new file locked/.a.txc.1.new for it cannot be made: "
+      "Permission denied\n"
       "texchange-batch: 1 converted, 0 with warnings, 2 failed\n",
       outcome.errors);
   EXPECT_EQ("{\\\"a}\r\n", folder.Read("a.txc"));

@@ -44,6 +44,11 @@ PlatformError OrderedPlatform::Truncate(Handle handle, std::int64_t length) {
   return behind_.Truncate(handle, length);
 }
 
+PlatformError OrderedPlatform::Sync(Handle handle) {
+  HandOverDueBlocks();
+  return behind_.Sync(handle);
+}
+
 PlatformError OrderedPlatform::Close(Handle handle) {
   HandOverDueBlocks();
   return behind_.Close(handle);

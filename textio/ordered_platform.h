@@ -67,6 +67,7 @@ class OrderedPlatform final : public Platform {
   Transfer Read(Handle handle, char* buffer, std::size_t size) override;
   Transfer Write(Handle handle, const char* data, std::size_t size) override;
   PlatformError Truncate(Handle handle, std::int64_t length) override;
+  PlatformError Sync(Handle handle) override;
   PlatformError Close(Handle handle) override;
   Handle StandardInput() override;
   Handle StandardOutput() override;

@@ -46,6 +46,7 @@ const std::pair<const char*, std::function<void(Platform&)>> kEveryCall[] = {
     {"Write", [](Platform& p) { p.Write(p.StandardOutput(), "x", 1); }},
     {"Truncate", [](Platform& p) { p.Truncate(p.StandardOutput(), 0); }},
     {"Close", [](Platform& p) { p.Close(p.StandardError()); }},
+    {"Sync", [](Platform& p) { p.Sync(p.StandardOutput()); }},
     {"StandardInput", [](Platform& p) { p.StandardInput(); }},
     {"StandardOutput", [](Platform& p) { p.StandardOutput(); }},
     {"StandardError", [](Platform& p) { p.StandardError(); }},

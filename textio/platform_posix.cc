@@ -75,7 +75,10 @@ void StandInForClosedStreams() {
 }
 
 // The signals that end the program as an interrupt from outside.
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the program and that may come from
+// outside it, from a key, a peer or a limit.
+constexpr int kInterrupts[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGALRM,
+                               SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU};
 
 // The name of the file that an interrupt removes, empty for none: static, so that
 // it starts empty. It changes only while the interrupts are blocked.
@@ -133,6 +136,7 @@ class PosixPlatform : public Platform {
   Transfer Read(Handle handle, char* buffer, std::size_t size) override;
   Transfer Write(Handle handle, const char* data, std::size_t size) override;
   PlatformError Truncate(Handle handle, std::int64_t length) override;
+  PlatformError Sync(Handle handle) override;
   PlatformError Close(Handle handle) override;
   Handle StandardInput() override;
   Handle StandardOutput() override;
@@ -252,6 +256,10 @@ PlatformError PosixPlatform::Truncate(Handle handle, std::int64_t length) {
   if (::ftruncate(handle, static_cast<off_t>(length)) != 0) return errno;
   if (::lseek(handle, static_cast<off_t>(length), SEEK_SET) < 0) return errno;
   return 0;
+}
+
+PlatformError PosixPlatform::Sync(Handle handle) {
+  return ::fsync(handle) == 0 ? 0 : RoomError(errno);
 }
 
 PlatformError PosixPlatform::Close(Handle handle) {

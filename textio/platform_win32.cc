@@ -221,6 +221,10 @@ class Win32Platform : public Platform {
     return {count, 0};
   }
 
+  PlatformError Sync(Handle handle) override {
+    return FlushFileBuffers(Get(handle)) ? 0 : LastError();
+  }
+
   PlatformError Truncate(Handle handle, std::int64_t length) override {
     LARGE_INTEGER position;
     position.QuadPart = length;

@@ -272,6 +272,12 @@ Transfer FakePlatform::Write(Handle handle, const char* data, std::size_t size) 
   return {size, 0};
 }
 
+PlatformError FakePlatform::Sync(Handle handle) {
+  std::optional<PlatformError> fault = Record(CallKind::kSync, NameOf(handle), 0);
+  if (fault && *fault != 0) return *fault;
+  return handles_.count(handle) != 0 ? 0 : EBADF;
+}
+
 PlatformError FakePlatform::Truncate(Handle handle, std::int64_t length) {
   std::optional<PlatformError> fault = Record(CallKind::kTruncate, NameOf(handle), 0);
   if (fault && *fault != 0) return *fault;

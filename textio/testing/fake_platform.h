@@ -36,7 +36,17 @@ class FakePlatform : public Platform {
     unsigned mode = 0644;
   };
 
-  enum class CallKind { kOpen, kRead, kWrite, kTruncate, kClose, kReplace, kRemove, kMakeFolder };
+  enum class CallKind {
+    kOpen,
+    kRead,
+    kWrite,
+    kTruncate,
+    kClose,
+    kReplace,
+    kRemove,
+    kMakeFolder,
+    kSync
+  };
 
   // One platform call that can fail; `name` is the file's name, "stdin", "stdout",
   // "stderr" or the device's; of a replace, the name replaced.
@@ -111,6 +121,7 @@ class FakePlatform : public Platform {
   Transfer Read(Handle handle, char* buffer, std::size_t size) override;
   Transfer Write(Handle handle, const char* data, std::size_t size) override;
   PlatformError Truncate(Handle handle, std::int64_t length) override;
+  PlatformError Sync(Handle handle) override;
   PlatformError Close(Handle handle) override;
   Handle StandardInput() override { return 0; }
   Handle StandardOutput() override { return 1; }

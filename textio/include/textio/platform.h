@@ -79,6 +79,10 @@ class Platform {
   // Cuts the file to `length` bytes and moves its position there.
   virtual PlatformError Truncate(Handle handle, std::int64_t length) = 0;
 
+  // Has the system put what was written to the file open on `handle` on its
+  // disk, so that a loss of power after it leaves the bytes there.
+  virtual PlatformError Sync(Handle handle) = 0;
+
   virtual PlatformError Close(Handle handle) = 0;
 
   virtual Handle StandardInput() = 0;
@@ -106,7 +110,8 @@ class Platform {
   // until the next call of ErrorText.
   virtual std::string_view ErrorText(PlatformError error) = 0;
 
-  // From now on, an interrupt that would end the program (SIGINT, SIGTERM, SIGHUP;
+  // From now on, an interrupt that would end the program (SIGINT, SIGTERM, SIGHUP,
+  // SIGQUIT and every other signal from outside whose default ends it;
   // on Windows Ctrl-C, Ctrl-Break, the closing of the console) first removes the
   // file `name`, then ends the program as it would have; an interrupt that the
   // program ignores stays ignored. Each call takes the place of the one before,
