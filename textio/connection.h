@@ -100,6 +100,8 @@ class Connection {
   // Makes `bytes` go ahead of the next hand-over in place of the line end that the
   // last record shown waits for.
   void CloseLineWith(std::string_view bytes) {
+    // The lead first: taking it may throw the failure of a hand-over that comes
+    // before it, and the line end is then still owed.
     buffer_.Lead(bytes);
     lineOpen_ = false;
   }
