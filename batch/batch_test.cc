@@ -124,6 +124,26 @@ TEST(BatchTest, WritesTheBytesTheDialogueWritesForEveryRecord) {
   EXPECT_LT(0u, split);
 }
 
+TEST(BatchTest, WritesTheBytesTheDialogueWritesForTheTestDocuments) {
+  // The documents of the typesetting tests, and the example, in ISO-8859-1.
+  std::vector<std::filesystem::path> documents = {TEXCHANGE_SOURCE_DIR "/examples/sample.tex"};
+  for (const auto& entry :
+       std::filesystem::directory_iterator(TEXCHANGE_SOURCE_DIR "/tests/data")) {
+    documents.push_back(entry.path());
+  }
+  for (const auto& path : documents) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string source{std::istreambuf_iterator<char>(file),
+                             std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(source.empty()) << path;
+    FakePlatform platform;
+    platform.files["kolvane.cfg"].data = kLatin1;
+    platform.files["doc.tex"].data = source;
+    ASSERT_EQ(0, RunWith(platform, {"-q", "doc.tex"})) << path << platform.errors;
+    EXPECT_EQ(DialogueOutput(kLatin1, source), platform.files["doc.txc"].data) << path;
+  }
+}
+
 TEST(BatchTest, StandardInputToStandardOutputAsTheDialogueWrites) {
   std::mt19937 random(7);
   for (int round = 0; round < 40; ++round) {
