@@ -164,7 +164,7 @@ std::unique_ptr<Connection> ChannelTable::ConnectDevice(DeviceName device, std::
       Handle handle = kNoHandle;
       PlatformError error = platform_.OpenDevice(Device::kPrinter, Access::kWriteOnly, &handle);
       if (error != 0) opening.Fail(OpenFailureCause(error));
-      return stream(handle, OwnedHandle(platform_, handle));
+      return stream(handle, Own(handle));
     }
     case DeviceName::kNull:
     case DeviceName::kSerial: {
@@ -173,7 +173,7 @@ std::unique_ptr<Connection> ChannelTable::ConnectDevice(DeviceName device, std::
       for (Access access : {Access::kReadWrite, Access::kReadOnly, Access::kWriteOnly}) {
         Handle handle = kNoHandle;
         error = platform_.OpenDevice(platformDevice, access, &handle);
-        if (error == 0) return stream(handle, OwnedHandle(platform_, handle));
+        if (error == 0) return stream(handle, Own(handle));
       }
       opening.Fail(OpenFailureCause(error));
     }
@@ -198,7 +198,7 @@ std::unique_ptr<Connection> ChannelTable::ConnectFile(std::string_view name,
     Handle opened = kNoHandle;
     error = platform_.Open(name, access, create, &opened);
     if (error != 0) continue;
-    OwnedHandle handle(platform_, opened);
+    OwnedHandle handle = Own(opened);
     // Two names can be one file: opened twice, its first write would cut what the
     // other channel still reads. The handle closes as it goes.
     std::optional<FileIdentity> file;

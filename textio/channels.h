@@ -13,6 +13,7 @@
 #include "textio/device_names.h"
 #include "textio/device_stream.h"
 #include "textio/failure.h"
+#include "textio/owned_handle.h"
 #include "textio/ordered_platform.h"
 #include "textio/platform.h"
 
@@ -111,6 +112,10 @@ class ChannelTable final {
   std::unique_ptr<Connection> ConnectDevice(DeviceName device, std::string_view name,
                                             const Operation& opening);
   std::unique_ptr<Connection> ConnectFile(std::string_view name, const Operation& opening);
+  // The handle `handle`, owned, closed behind the door: its close may come from a
+  // destructor, which must not throw, and each stream's Close hands over what is
+  // due before it gives its handle up.
+  OwnedHandle Own(Handle handle) { return OwnedHandle(platform_.behind(), handle); }
   // Fails with AlreadyConnected when a connected channel bears `name`, letter case
   // aside.
   void FailIfConnected(std::string_view name, const Operation& opening);

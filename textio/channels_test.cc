@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -432,6 +433,19 @@ TEST(ChannelLifetimeDeathTest, MisusesAbortAsProgrammingErrors) {
         std::string("programming error: ") + row.message)
         << row.what;
   }
+  // A run of transfers kept past its run aborts, though its channel's count is gone.
+  EXPECT_DEATH(
+      {
+        FakePlatform platform;
+        TextIo io(platform);
+        std::optional<RecordOutput> kept;
+        io.Run([&] {
+          io.Open(8, "out.txc");
+          kept.emplace(io.Records(8));
+        });
+        kept->Write(SlackText());
+      },
+      "programming error: records written to a channel closed or opened again since");
   // Outside its run, every operation of a TextIo aborts.
   const std::pair<const char*, std::function<void(TextIo & io)>> outside[] = {
       {"Open", [](TextIo& io) { io.Open(7, "in.tex"); }},

@@ -20,9 +20,10 @@ namespace textio {
 // buffer, and is closed once. Every failure it meets is thrown with the operation
 // that met it.
 //
-// Lines are read from the buffer, or one typed line at a time from a terminal
-// into memory of their own, so that a typed line can be written back to the
-// terminal as it was read. Records go straight into the buffer once the
+// Lines are read from the buffer, or, where reads and writes keep apart, from
+// memory of their own, so that a line read can be written back through the
+// same connection as it was read: a device's, the console's at a terminal among
+// them, whose reads take one typed line each. Records go straight into the buffer once the
 // connection sends them there; until then each goes its connection's own way: a
 // device's control character, an existing file's cut before its first record.
 class Connection {
@@ -82,15 +83,17 @@ class Connection {
  protected:
   // Reads come from `read` and writes go to `write` through `door`, which must
   // outlive the connection, and a buffer of `bufferSize` bytes, a whole number of
-  // blocks of `blockSize`. `typed`: each read takes one line typed at a terminal,
-  // into memory of the buffer's size apart from it. `ctrlZEndsInput`: a line ending
-  // in 0x1A is the end of the input.
+  // blocks of `blockSize`. `readsApart`: reads go into memory of the buffer's size
+  // apart from it. `typed`: each read takes one line typed at a terminal.
+  // `ctrlZEndsInput`: a line ending in 0x1A is the end of the input.
   Connection(OrderedPlatform& door, std::string_view name, Handle read, Handle write,
-             std::size_t bufferSize, std::size_t blockSize, bool typed, bool ctrlZEndsInput)
+             std::size_t bufferSize, std::size_t blockSize, bool readsApart, bool typed,
+             bool ctrlZEndsInput)
       : name_(name),
         buffer_(door, write, bufferSize, blockSize, name_.view()),
-        typedMemory_(typed ? bufferSize : 0),
-        reader_(door, read, typed ? typedMemory_ : buffer_.memory(), blockSize, ctrlZEndsInput),
+        readMemory_(readsApart ? bufferSize : 0),
+        reader_(door, read, readsApart ? readMemory_ : buffer_.memory(), blockSize,
+                ctrlZEndsInput),
         typed_(typed) {}
 
   // From now on, records go straight into the buffer.
@@ -117,7 +120,7 @@ class Connection {
 
   ReportName name_;
   StreamBuffer buffer_;
-  SlackBuffer typedMemory_;  // what a typed line is read into; empty unless typed
+  SlackBuffer readMemory_;  // what reads go into where they keep apart; else empty
   LineReader reader_;
   bool typed_;
   bool direct_ = false;

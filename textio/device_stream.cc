@@ -9,8 +9,8 @@ namespace textio {
 
 DeviceStream::DeviceStream(OrderedPlatform& platform, std::string_view name, Handles handles,
                            bool terminal, bool ctrlZEndsInput, std::size_t bufferSize)
-    : Connection(platform, name, handles.read, handles.write, bufferSize, bufferSize, terminal,
-                 ctrlZEndsInput),
+    : Connection(platform, name, handles.read, handles.write, bufferSize, bufferSize, true,
+                 terminal, ctrlZEndsInput),
       owned_(std::move(handles.owned)) {}
 
 namespace {
@@ -59,6 +59,8 @@ void DeviceStream::WriteOwnRecord(std::string_view text, std::size_t blanks) {
 void DeviceStream::Close() {
   const Operation closing{OperationKind::kClose, name()};
   EndLine(closing);
+  // What is due of other outputs goes before the handle is given up.
+  buffer().Flush(closing);
   PlatformError error = owned_.Close();
   if (error != 0) closing.Fail(WriteFailureCause(error));
 }

@@ -17,10 +17,10 @@ namespace textio {
 // written: it says what goes before the text (a blank: the line end that the last
 // record still waits for; '0': one more line end; '1': a new page; '+': only a
 // carriage return). The record's own line end waits for the next record, the next
-// read or the close. From a terminal, each read takes one typed line, into memory
-// of its own; other reads and the writes share the buffer, and a write forgets
-// what was read ahead. Its transfers are blocks of the whole buffer, so nothing of
-// it is ever due.
+// read or the close. From a terminal, each read takes one typed line. Reads go
+// into memory of their own, so that a line read can be written back to the
+// device; a write still forgets what was read ahead. Its transfers are blocks of
+// the whole buffer, so nothing of it is ever due.
 class DeviceStream : public Connection {
  public:
   struct Handles {

@@ -284,6 +284,30 @@ TEST(ConsoleTest, ALineEndThatCannotBeWrittenBeforeATypedLineFailsTheRead) {
   EXPECT_EQ((std::deque<std::string>{"typed\n"}), platform.typedLines) << "nothing was read";
 }
 
+TEST(ConsoleTest, ALineReadFromADeviceIsWrittenBackToItAsRead) {
+  // The line lies in the memory the device reads into, which its records do not
+  // write over, wherever it lies there.
+  for (std::size_t size : {16, 64, 132}) {
+    FakePlatform platform;
+    platform.serialPortPresent = true;
+    platform.serialInput = "first\n hello there\n";
+    EXPECT_EQ(0, RunOn(
+                     platform,
+                     [&](TextIo& io) {
+                       io.Open(3, "aux");
+                       LineInput input = io.Lines(3);
+                       Line line;
+                       ASSERT_TRUE(input.Next(&line));
+                       ASSERT_TRUE(input.Next(&line));
+                       io.Records(3).Write(line.text());
+                       io.Close(3);
+                     },
+                     kFileBufferSize, size))
+        << platform.errors;
+    EXPECT_EQ("hello there\r\n", platform.serialOutput) << "buffers of " << size;
+  }
+}
+
 TEST(ConsoleTest, AWriteForgetsWhatADeviceReadAhead) {
   FakePlatform platform;
   platform.serialPortPresent = true;

@@ -12,7 +12,7 @@ namespace textio {
 FileStream::FileStream(OrderedPlatform& platform, std::string_view name, OwnedHandle handle,
                        bool created, std::optional<FileIdentity> file, std::size_t bufferSize)
     : Connection(platform, name, handle.get(), handle.get(), bufferSize,
-                 std::min(bufferSize, kFileBlockSize), false, false),
+                 std::min(bufferSize, kFileBlockSize), false, false, false),
       platform_(platform),
       handle_(std::move(handle)),
       file_(file) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +99,55 @@ TEST(OrderedPlatformTest, OnlyTheOutputThatTookTheLastBytesHoldsDueBlocks) {
   door.StandardInput();
   EXPECT_EQ(std::string(kFileBlockSize, 'b'), platform.files["b.txc"].data);
   EXPECT_EQ((std::vector<std::size_t>{kFileBlockSize}), platform.WriteSizes("a.txc"));
+}
+
+TEST(OrderedPlatformTest, AHandOverThatFailsAtACloseLeavesNoHandleOpen) {
+  // The null device closes first, and the file's due blocks go ahead of that
+  // close, as a writer of single blocks wrote them: their failure comes before the
+  // device gives its handle up, and the closing after the report closes it.
+  std::vector<std::string> single;
+  for (std::size_t size : {kFileBlockSize, 4 * kFileBlockSize, kFileBufferSize}) {
+    FakePlatform platform;
+    platform.FailAt(CallKind::kWrite, "b.txc", 0, EIO, false);
+    EXPECT_EQ(1, RunOn(
+                     platform,
+                     [](TextIo& io) {
+                       io.Open(1, "NUL");
+                       io.Open(2, "b.txc");
+                       WriteText(io, 2, std::string(1500, 'b'));
+                     },
+                     size));
+    EXPECT_EQ("\r\nrun-time error F6421: WRITE(b.txc)\r\n- write refused\r\n", platform.errors)
+        << size;
+    EXPECT_EQ(0, platform.OpenHandleCount()) << size;
+    // The first failed write and the closes, in their order.
+    std::vector<std::string> order;
+    for (const FakePlatform::Call& call : platform.calls) {
+      if (call.kind == CallKind::kClose) order.push_back("close " + call.name);
+      if (call.kind == CallKind::kWrite && call.name == "b.txc" && order.empty()) {
+        order.push_back("write b.txc");
+      }
+    }
+    if (size == kFileBlockSize) single = order;
+    EXPECT_EQ(single, order) << size;
+  }
+  EXPECT_EQ("write b.txc", single.front());
+}
+
+TEST(OrderedPlatformTest, AnExceptionOfTheProgramHandsNothingOverFromADestructor) {
+  // What is due stays with the output when the program leaves by an exception
+  // of its own: the handles close behind the door, and nothing throws there.
+  FakePlatform platform;
+  platform.FailAt(CallKind::kWrite, "b.txc", 0, EIO, false);
+  EXPECT_THROW(RunOn(platform,
+                     [](TextIo& io) {
+                       io.Open(2, "b.txc");
+                       WriteText(io, 2, std::string(2100, 'b'));
+                       throw std::logic_error("the program's own");
+                     }),
+               std::logic_error);
+  EXPECT_EQ("", platform.files["b.txc"].data);
+  EXPECT_EQ(0, platform.OpenHandleCount());
 }
 
 // Runs of the layer in which a file output's first block fails, with file buffers

@@ -67,7 +67,17 @@ int TextIo::Run(const std::function<void()>& program) {
   if (channels_ != nullptr) ProgrammingError("a run within a run");
   OrderedPlatform door(platform_);
   ChannelTable channels(door, fileBufferSize_, deviceBufferSize_);
+  // The run ends with its channels, however it leaves.
+  struct RunEnd {
+    TextIo& io;
+    ~RunEnd() {
+      io.channels_ = nullptr;
+      ++io.runs_;
+    }
+  };
   channels_ = &channels;
+  ++runs_;
+  const RunEnd end{*this};
   int status = 0;
   try {
     channels.StartChannels();
@@ -79,9 +89,7 @@ int TextIo::Run(const std::function<void()>& program) {
     Report(door, {FailureCause::kOutOfMemory, OperationKind::kNone, {}});
     status = 1;
   }
-  status = EndProgram(door, channels, status);
-  channels_ = nullptr;
-  return status;
+  return EndProgram(door, channels, status);
 }
 
 ChannelTable& TextIo::Channels() {
@@ -112,13 +120,13 @@ std::string_view TextIo::ReadField(Channel channel, std::size_t length) {
 LineInput TextIo::Lines(Channel channel) {
   ChannelTable& channels = Channels();
   return LineInput(channels.Resolve(channel, Direction::kRead),
-                   ChannelOpenings(channels.Openings(channel)));
+                   ChannelOpenings(runs_, channels.Openings(channel)));
 }
 
 RecordOutput TextIo::Records(Channel channel) {
   ChannelTable& channels = Channels();
   return RecordOutput(channels.Resolve(channel, Direction::kWrite),
-                      ChannelOpenings(channels.Openings(channel)));
+                      ChannelOpenings(runs_, channels.Openings(channel)));
 }
 
 }  // namespace textio

@@ -21,26 +21,31 @@ class Connection;
 class Platform;
 class RecordOutput;
 
-// The openings and closes of a channel so far, by which a run of transfers on it
-// knows whether the channel is still the one it was made for.
+// The run and the openings and closes of a channel so far, by which a run of
+// transfers on it knows whether the channel is still the one it was made for.
 class ChannelOpenings {
  public:
-  // Aborts the program as a programming error unless the channel is still as it
-  // was when `counter` was read.
+  // Aborts the program as a programming error unless the run goes on and the
+  // channel is still as it was when the counts were read. The channel's count is
+  // read only while the run that keeps it goes on.
   void Check(const char* what) const {
-    if (*counter_ != opening_) ProgrammingError(what);
+    if (*runs_ != run_ || *counter_ != opening_) ProgrammingError(what);
   }
 
  private:
   friend class TextIo;
-  explicit ChannelOpenings(const std::uint64_t& counter) : counter_(&counter), opening_(counter) {}
+  ChannelOpenings(const std::uint64_t& runs, const std::uint64_t& counter)
+      : runs_(&runs), run_(runs), counter_(&counter), opening_(counter) {}
+  const std::uint64_t* runs_;
+  std::uint64_t run_;
   const std::uint64_t* counter_;
   std::uint64_t opening_;
 };
 
 // The lines of a channel, read one after another: the channel looked up once for
-// a run of reads. It stays valid until the channel is closed or opened again; used
-// after that, it aborts the program as a programming error.
+// a run of reads. It stays valid until the channel is closed or opened again, or
+// the run ends, and the TextIo that made it must outlive it; used after that, it
+// aborts the program as a programming error.
 class LineInput {
  public:
   // Reads the next line, whole, into `*line`, which stays valid until the next
@@ -60,8 +65,9 @@ class LineInput {
 inline constexpr std::size_t kMostRecordBlanks = 255;
 
 // The records of a channel, written one after another: the channel looked up once
-// for a run of writes. It stays valid until the channel is closed or opened again;
-// used after that, it aborts the program as a programming error.
+// for a run of writes. It stays valid until the channel is closed or opened again,
+// or the run ends, and the TextIo that made it must outlive it; used after that,
+// it aborts the program as a programming error.
 class RecordOutput {
  public:
   // Writes one record: `text`, then `blanks` blanks, with the line format. More
@@ -126,6 +132,7 @@ class TextIo {
   std::size_t fileBufferSize_;
   std::size_t deviceBufferSize_;
   ChannelTable* channels_ = nullptr;  // while Run runs
+  std::uint64_t runs_ = 0;            // runs begun and ended: odd while one runs
 };
 
 }  // namespace textio
