@@ -13,8 +13,8 @@
 #include "textio/device_names.h"
 #include "textio/device_stream.h"
 #include "textio/failure.h"
-#include "textio/owned_handle.h"
 #include "textio/ordered_platform.h"
+#include "textio/owned_handle.h"
 #include "textio/platform.h"
 
 namespace textio {

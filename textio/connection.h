@@ -92,8 +92,7 @@ class Connection {
       : name_(name),
         buffer_(door, write, bufferSize, blockSize, name_.view()),
         readMemory_(readsApart ? bufferSize : 0),
-        reader_(door, read, readsApart ? readMemory_ : buffer_.memory(), blockSize,
-                ctrlZEndsInput),
+        reader_(door, read, readsApart ? readMemory_ : buffer_.memory(), blockSize, ctrlZEndsInput),
         typed_(typed) {}
 
   // From now on, records go straight into the buffer.
