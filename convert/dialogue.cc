@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "configuration.h"
+#include "convert_line.h"
 #include "line_output.h"
 #include "program_channels.h"
 #include "replacement_table.h"
@@ -68,10 +69,12 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
     std::int64_t lineNumber = 0;
     while (input.Next(&sourceLine)) {
       ++lineNumber;
-      ForEachRecord(
-          map, sourceLine, convertedLine,
-          [&](textio::SlackText text, std::size_t blanks) { output.Write(text, blanks); },
-          [&](textio::SlackText) { WarnOfLine(io, lineNumber); });
+      // The records that ForEachRecord gives, with the console's warnings.
+      if (IsWrittenAsRead(map, sourceLine)) {
+        output.Write(sourceLine.text());
+        continue;
+      }
+      WriteConvertedLine(io, output, ConvertLine(map, sourceLine, convertedLine), lineNumber);
     }
     io.Close(kOutputChannel);
     io.Close(kInputChannel);

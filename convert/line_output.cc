@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "line_output.h"
 
+#include "line_splitter.h"
+
 namespace convert {
 
 bool IsItsOwnRecord(const textio::Line& line) {
@@ -18,9 +20,10 @@ void WarnOfLine(textio::TextIo& io, std::int64_t lineNumber) {
 
 void WriteConvertedLine(textio::TextIo& io, textio::RecordOutput& output, textio::SlackText text,
                         std::int64_t lineNumber) {
-  ForEachPiece(
-      text, [&](textio::SlackText piece, std::size_t blanks) { output.Write(piece, blanks); },
-      [&](textio::SlackText) { WarnOfLine(io, lineNumber); });
+  SplitLine(text.view(), [&](const Piece& piece) {
+    if (piece.warn) WarnOfLine(io, lineNumber);
+    output.Write(text.Part(piece.text), static_cast<std::size_t>(piece.blanks));
+  });
 }
 
 }  // namespace convert

@@ -32,8 +32,8 @@ void ForEachPiece(textio::SlackText text, Record&& record, Warn&& warn) {
 void WarnOfLine(textio::TextIo& io, std::int64_t lineNumber);
 
 // Writes a converted line, `text` up to its last non-blank character, to `output`
-// as the pieces of LineSplitter, one record each, with the warning of WarnOfLine
-// before a piece found after the step budget ran out.
+// as the pieces of LineSplitter, one record each, as ForEachPiece gives them, with
+// the warning of WarnOfLine before a piece found after the step budget ran out.
 void WriteConvertedLine(textio::TextIo& io, textio::RecordOutput& output, textio::SlackText text,
                         std::int64_t lineNumber);
 
@@ -43,15 +43,22 @@ void WriteConvertedLine(textio::TextIo& io, textio::RecordOutput& output, textio
 // drop. Such a line is written as it was read.
 bool IsItsOwnRecord(const textio::Line& line);
 
+// Whether the source line `line` is written as it was read, one record: where
+// `map` replaces only bytes above 0x7F and the line is its own record. Any other
+// line is converted and written as its pieces.
+inline bool IsWrittenAsRead(const CharacterMap& map, const textio::Line& line) {
+  return map.highBytesOnly() && IsItsOwnRecord(line);
+}
+
 // Calls `record(text, blanks)` for each record that the source line `line` is
-// written as: the line itself, as it was read, where `map` replaces only bytes
-// above 0x7F and the line is its own record; else each piece of its conversion,
-// built in `converted`, with `warn` as ForEachPiece calls it. The texts stay valid
-// until the next conversion or the next transfer on the line's channel.
+// written as: the line itself where it is written as read, else each piece of its
+// conversion, built in `converted`, with `warn` as ForEachPiece calls it. The
+// texts stay valid until the next conversion or the next transfer on the line's
+// channel.
 template <typename Record, typename Warn>
 void ForEachRecord(const CharacterMap& map, const textio::Line& line,
                    textio::TextBuilder& converted, Record&& record, Warn&& warn) {
-  if (map.highBytesOnly() && IsItsOwnRecord(line)) {
+  if (IsWrittenAsRead(map, line)) {
     record(line.text(), std::size_t{0});
     return;
   }
