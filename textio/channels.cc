@@ -44,8 +44,11 @@ BlankNamePromptText BlankNamePrompt(bool lineOpen, std::int16_t channel) {
 }  // namespace
 
 ChannelTable::ChannelTable(OrderedPlatform& door, std::size_t fileBufferSize,
-                           std::size_t deviceBufferSize)
-    : platform_(door), fileBufferSize_(fileBufferSize), deviceBufferSize_(deviceBufferSize) {
+                           std::size_t deviceBufferSize, OpeningCounts& openings)
+    : platform_(door),
+      fileBufferSize_(fileBufferSize),
+      deviceBufferSize_(deviceBufferSize),
+      openings_(openings) {
   if (fileBufferSize == 0 ||
       (fileBufferSize > kFileBlockSize && fileBufferSize % kFileBlockSize != 0)) {
     ProgrammingError("a file buffer that is not a whole number of blocks");
@@ -116,7 +119,7 @@ void ChannelTable::OpenChannel(std::int16_t channel, std::string_view field) {
     free->connection = device ? ConnectDevice(*device, name, opening) : ConnectFile(name, opening);
     if (device == DeviceName::kConsole) free->consoleName = ReportName(name);
     free->channel = channel;
-    ++free->openings;
+    ++OpeningsOf(*free);
   } catch (const std::bad_alloc&) {
     opening.Fail(FailureCause::kOutOfMemory);
   }
@@ -228,7 +231,7 @@ void ChannelTable::CloseChannel(Channel channel) {
   if (channel.isDefault()) return;
   Entry* entry = FindConnected(channel.number());
   if (entry == nullptr) return;
-  ++entry->openings;
+  ++OpeningsOf(*entry);
   if (entry->connection == nullptr) {
     // A channel on the console: its close ends the console line.
     entry->consoleName = ReportName();

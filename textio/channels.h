@@ -19,7 +19,6 @@
 
 namespace textio {
 
-inline constexpr int kChannelTableSize = 20;
 // An open uses at most this many characters of the name field it is given.
 inline constexpr std::size_t kPreparedNameLength = kLongestName;
 
@@ -33,8 +32,10 @@ class ChannelTable final {
   // Buffers hold `fileBufferSize` bytes for an ordinary file, at most
   // kFileBlockSize or a whole number of such blocks, and no more than one block for
   // another file, and `deviceBufferSize` for a device or the console. `door` must
-  // outlive the table.
-  ChannelTable(OrderedPlatform& door, std::size_t fileBufferSize, std::size_t deviceBufferSize);
+  // outlive the table, as must `openings`, which the table counts its openings and
+  // closes in.
+  ChannelTable(OrderedPlatform& door, std::size_t fileBufferSize, std::size_t deviceBufferSize,
+               OpeningCounts& openings);
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
 
@@ -68,14 +69,14 @@ class ChannelTable final {
   }
 
   // The count of the openings and closes of what `channel` reaches, which changes
-  // at each of them; the console's never changes. The channel must be the console
-  // or connected, and the count lives as long as the table.
+  // at each of them; the console's changes at none. The channel must be the
+  // console or connected.
   const std::uint64_t& Openings(Channel channel) {
     if (!channel.isDefault() && channel.number() != kConsoleInputChannel &&
         channel.number() != kConsoleOutputChannel) {
-      return Find(channel.number()).openings;
+      return OpeningsOf(Find(channel.number()));
     }
-    return kConsoleOpenings;
+    return openings_.back();
   }
 
  private:
@@ -83,7 +84,6 @@ class ChannelTable final {
   // when its transfers use the console connections and only its name is its own.
   struct Entry {
     std::int16_t channel = 0;
-    std::uint64_t openings = 0;  // the opens and closes of the entry so far
     std::unique_ptr<Connection> connection;
     ReportName consoleName;  // empty unless the channel is on the console
 
@@ -93,7 +93,9 @@ class ChannelTable final {
     }
   };
 
-  static constexpr std::uint64_t kConsoleOpenings = 0;
+  std::uint64_t& OpeningsOf(const Entry& entry) {
+    return openings_[static_cast<std::size_t>(&entry - entries_.data())];
+  }
 
   Entry& Find(std::int16_t channel) {
     // Transfers come in runs on one or two channels: try the last two found first.
@@ -131,6 +133,7 @@ class ChannelTable final {
   DeviceStream* consoleInput_ = nullptr;
   DeviceStream* consoleOutput_ = nullptr;
   std::array<Entry, kChannelTableSize> entries_;
+  OpeningCounts& openings_;
   std::array<Entry*, 2> recent_ = {&entries_[0], &entries_[1]};
   std::size_t argumentsTaken_ = 0;
 };

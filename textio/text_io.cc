@@ -66,17 +66,17 @@ void RecordOutput::Write(SlackText text, std::size_t blanks) {
 int TextIo::Run(const std::function<void()>& program) {
   if (channels_ != nullptr) ProgrammingError("a run within a run");
   OrderedPlatform door(platform_);
-  ChannelTable channels(door, fileBufferSize_, deviceBufferSize_);
-  // The run ends with its channels, however it leaves.
+  ChannelTable channels(door, fileBufferSize_, deviceBufferSize_, openings_);
+  // The run ends with its channels, however it leaves, and no run of transfers
+  // made in it goes on.
   struct RunEnd {
     TextIo& io;
     ~RunEnd() {
       io.channels_ = nullptr;
-      ++io.runs_;
+      for (std::uint64_t& count : io.openings_) ++count;
     }
   };
   channels_ = &channels;
-  ++runs_;
   const RunEnd end{*this};
   int status = 0;
   try {
@@ -120,13 +120,13 @@ std::string_view TextIo::ReadField(Channel channel, std::size_t length) {
 LineInput TextIo::Lines(Channel channel) {
   ChannelTable& channels = Channels();
   return LineInput(channels.Resolve(channel, Direction::kRead),
-                   ChannelOpenings(runs_, channels.Openings(channel)));
+                   ChannelOpenings(channels.Openings(channel)));
 }
 
 RecordOutput TextIo::Records(Channel channel) {
   ChannelTable& channels = Channels();
   return RecordOutput(channels.Resolve(channel, Direction::kWrite),
-                      ChannelOpenings(runs_, channels.Openings(channel)));
+                      ChannelOpenings(channels.Openings(channel)));
 }
 
 }  // namespace textio

@@ -2,6 +2,7 @@
 #ifndef TEXCHANGE_TEXTIO_CHANNEL_H_
 #define TEXCHANGE_TEXTIO_CHANNEL_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,6 +28,13 @@ inline constexpr Channel kDefaultConsole = Channel::DefaultConsole();
 // the console, as on the default console channel.
 inline constexpr std::int16_t kConsoleInputChannel = 5;
 inline constexpr std::int16_t kConsoleOutputChannel = 6;
+
+// At most this many channels are connected at once.
+inline constexpr std::size_t kChannelTableSize = 20;
+// The count of the openings and closes of each entry of the channel table, and of
+// the console last, which a run of transfers on a channel checks: each changes at
+// every open and close of its entry and at the end of every run.
+using OpeningCounts = std::array<std::uint64_t, kChannelTableSize + 1>;
 
 // A file channel's bytes are counted in blocks of this size: a block is written
 // once it is full and another byte follows, the last part at the close, and where

@@ -21,23 +21,19 @@ class Connection;
 class Platform;
 class RecordOutput;
 
-// The run and the openings and closes of a channel so far, by which a run of
-// transfers on it knows whether the channel is still the one it was made for.
+// The openings and closes of a channel so far, by which a run of transfers on it
+// knows whether the channel and its run are still the ones it was made for.
 class ChannelOpenings {
  public:
-  // Aborts the program as a programming error unless the run goes on and the
-  // channel is still as it was when the counts were read. The channel's count is
-  // read only while the run that keeps it goes on.
+  // Aborts the program as a programming error unless the channel is still as it
+  // was when the count was read, in the same run.
   void Check(const char* what) const {
-    if (*runs_ != run_ || *counter_ != opening_) ProgrammingError(what);
+    if (*counter_ != opening_) ProgrammingError(what);
   }
 
  private:
   friend class TextIo;
-  ChannelOpenings(const std::uint64_t& runs, const std::uint64_t& counter)
-      : runs_(&runs), run_(runs), counter_(&counter), opening_(counter) {}
-  const std::uint64_t* runs_;
-  std::uint64_t run_;
+  explicit ChannelOpenings(const std::uint64_t& counter) : counter_(&counter), opening_(counter) {}
   const std::uint64_t* counter_;
   std::uint64_t opening_;
 };
@@ -132,7 +128,7 @@ class TextIo {
   std::size_t fileBufferSize_;
   std::size_t deviceBufferSize_;
   ChannelTable* channels_ = nullptr;  // while Run runs
-  std::uint64_t runs_ = 0;            // runs begun and ended: odd while one runs
+  OpeningCounts openings_{};          // of the channels, through every run
 };
 
 }  // namespace textio
