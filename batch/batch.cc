@@ -104,9 +104,9 @@ class Run {
   textio::TextBuilder converted_;
   std::vector<textio::FileIdentity> sources_;  // the run's sources and its record
   std::vector<textio::FileIdentity> written_;  // the outputs the run has written
-  int converted = 0;
-  int withWarnings = 0;
-  int failed = 0;
+  int convertedFiles_ = 0;
+  int warnedFiles_ = 0;
+  int failedFiles_ = 0;
 };
 
 Run::Outcome Run::Convert(FileLines& lines, textio::ByteOutput& output, std::string_view name,
@@ -240,7 +240,7 @@ bool Run::ConvertFile(std::string_view file) {
   if (std::optional<textio::FileIdentity> identity = IdentityOf(output)) {
     written_.push_back(*identity);
   }
-  if (outcome.warned) ++withWarnings;
+  if (outcome.warned) ++warnedFiles_;
   return true;
 }
 
@@ -263,7 +263,7 @@ bool Run::ConvertStandardInput() {
     // sequence that it cuts at its end counts as whole.
     Utf8Evidence utf8;
     std::int64_t lineNumber = 1;
-    for (std::size_t at = 0; at <= first.size() && utf8.firstLine() == 0;) {
+    for (std::size_t at = 0; at <= first.size();) {
       const std::size_t end = std::min(first.find('\n', at), first.size());
       utf8.Look(first.substr(at, end - at), lineNumber++, end == first.size());
       at = end + 1;
@@ -278,7 +278,7 @@ bool Run::ConvertStandardInput() {
     if (outcome.readError != 0) Failed(kStandardStreams, outcome.readError);
     if (outcome.writeError != 0) Failed("<stdout>", outcome.writeError);
     if (outcome.readError != 0 || outcome.writeError != 0) return false;
-    if (outcome.warned) ++withWarnings;
+    if (outcome.warned) ++warnedFiles_;
     return true;
   } catch (const std::bad_alloc&) {
     Failed(kStandardStreams, ENOMEM);
@@ -305,14 +305,14 @@ int Run::ConvertAll() {
     }
   }
   for (std::string_view file : options_.files) {
-    (ConvertFile(file) ? converted : failed)++;
+    (ConvertFile(file) ? convertedFiles_ : failedFiles_)++;
     // What is said of a file is seen before the next one is read.
     messages_.Flush();
   }
-  messages_.Say("texchange-batch: " + std::to_string(converted) + " converted, " +
-                std::to_string(withWarnings) + " with warnings, " + std::to_string(failed) +
+  messages_.Say("texchange-batch: " + std::to_string(convertedFiles_) + " converted, " +
+                std::to_string(warnedFiles_) + " with warnings, " + std::to_string(failedFiles_) +
                 " failed");
-  return failed == 0 ? kConverted : kFailed;
+  return failedFiles_ == 0 ? kConverted : kFailed;
 }
 
 // Runs texchange-batch with its messages in `messages`; throws std::bad_alloc when

@@ -431,6 +431,13 @@ TEST(BatchTest, CommandLinesAndTheirErrors) {
        "instance with iconv -f UTF-8 -t CODEPAGE FILE > NEW.tex, or convert it as bytes with "
        "--force\n",
        {{"a.tex", sample}}},
+      {"standard input whose first transfer holds a byte that is no UTF-8 after a sequence",
+       {"-"},
+       [](FakePlatform& p) { p.input = "\xc3\xa4\r\n\xe4\r\n"; },
+       0,
+       "",
+       {{"a.tex", sample}},
+       "\xc3\xa4\r\n{\\\"a}\r\n"},
       {"an unknown option",
        {"--bogus", "a.tex"},
        nothing,
