@@ -17,6 +17,7 @@
 #include "convert/configuration.h"
 #include "convert/line_output.h"
 #include "convert/replacement_table.h"
+#include "convert/source_bytes.h"
 #include "textio/byte_output.h"
 #include "textio/file_lines.h"
 #include "textio/owned_handle.h"
@@ -60,6 +61,7 @@ class Run {
         options_(options),
         record_(record),
         map_(table),
+        bytes_(map_),
         lineEnd_(options.lineFeedsOnly ? "\n" : "\r\n"),
         messages_(messages) {}
 
@@ -96,6 +98,7 @@ class Run {
   const Options& options_;
   const Record& record_;
   const convert::CharacterMap map_;
+  const convert::SourceBytes bytes_;
   const std::string_view lineEnd_;
   Messages& messages_;
   // The buffers of every file in turn, made once for the run.
@@ -121,7 +124,7 @@ Run::Outcome Run::Convert(FileLines& lines, textio::ByteOutput& output, std::str
     bool cut = false;
     bool blanks = false;
     convert::ForEachRecord(
-        map_, line, converted_,
+        map_, bytes_, line, converted_,
         [&](textio::SlackText text, std::size_t padding) {
           output.Record(text, padding, lineEnd_);
         },
@@ -215,7 +218,7 @@ bool Run::ConvertFile(std::string_view file) {
   Utf8Evidence utf8;
   Outcome outcome;
   try {
-    FileLines lines(platform_, source.get(), reading_);
+    FileLines lines(platform_, source.get(), reading_, bytes_.names());
     textio::ByteOutput bytes(platform_, written.handle(), writing_);
     outcome = Convert(lines, bytes, file, utf8);
   } catch (const std::bad_alloc&) {
@@ -253,7 +256,7 @@ bool Run::ConvertStandardInput() {
     return false;
   }
   try {
-    FileLines lines(platform_, platform_.StandardInput(), reading_);
+    FileLines lines(platform_, platform_.StandardInput(), reading_, bytes_.names());
     std::string_view first;
     if (lines.First(&first) == FileLines::Result::kFailed) {
       Failed(kStandardStreams, lines.error());

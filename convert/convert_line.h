@@ -19,6 +19,8 @@ inline constexpr std::int64_t kSourceLength = 256;
 // kSourceLength positions: a configured byte becomes its five-character sequence,
 // any other byte is copied. Returns the converted text up to its last non-blank
 // character, built in `converted`; it stays valid until the next conversion.
+// `source` is read under the names of SourceBytes for `map`, whose counts say
+// where its configured bytes lie.
 textio::SlackText ConvertLine(const CharacterMap& map, const textio::Line& source,
                               textio::TextBuilder& converted);
 

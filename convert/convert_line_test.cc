@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/source_bytes.h"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -34,7 +36,7 @@ struct Converted {
 // Converts `record` as a line of its own.
 std::string Convert(const CharacterMap& map, std::string_view record,
                     textio::TextBuilder& converted) {
-  textio::OwnedLine line(record);
+  textio::OwnedLine line(record, SourceBytes(map).names());
   return std::string(ConvertLine(map, line.line(), converted).view());
 }
 
@@ -164,7 +166,8 @@ TEST(ConvertLineTest, ALineAnywhereInItsBlocks) {
   textio::TextBuilder converted;
   for (std::size_t offset = 0; offset <= 2 * 64; ++offset) {
     // The bytes around the line are high: none of them may be taken for its own.
-    textio::OwnedLine line(std::string(offset, '\xe4'), record, std::string(70, '\xf6'));
+    textio::OwnedLine line(std::string(offset, '\xe4'), record, std::string(70, '\xf6'),
+                           SourceBytes(map).names());
     EXPECT_EQ(expected, ConvertLine(map, line.line(), converted).view()) << offset;
   }
 }

@@ -9,6 +9,7 @@
 #include "line_output.h"
 #include "program_channels.h"
 #include "replacement_table.h"
+#include "source_bytes.h"
 #include "textio/fixed_text.h"
 #include "textio/line.h"
 #include "textio/text_builder.h"
@@ -50,6 +51,7 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
   LoadConfiguration(io, table);
   EchoConfiguration(io, table);
   const CharacterMap map(table);
+  const SourceBytes bytes(map);
 
   FixedText inputName(kNameFieldLength);
   FixedText outputName(kNameFieldLength);
@@ -64,17 +66,15 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
     io.Open(kInputChannel, inputName.view());
     io.Open(kOutputChannel, outputName.view());
 
-    textio::LineInput input = io.Lines(kInputChannel);
+    textio::LineInput input = io.Lines(kInputChannel, bytes.names());
     textio::RecordOutput output = io.Records(kOutputChannel);
     std::int64_t lineNumber = 0;
     while (input.Next(&sourceLine)) {
       ++lineNumber;
-      // The records that ForEachRecord gives, with the console's warnings.
-      if (IsWrittenAsRead(map, sourceLine)) {
-        output.Write(sourceLine.text());
-        continue;
-      }
-      WriteConvertedLine(io, output, ConvertLine(map, sourceLine, convertedLine), lineNumber);
+      ForEachRecord(
+          map, bytes, sourceLine, convertedLine,
+          [&](textio::SlackText text, std::size_t blanks) { output.Write(text, blanks); },
+          [&](textio::SlackText) { WarnOfLine(io, lineNumber); });
     }
     io.Close(kOutputChannel);
     io.Close(kInputChannel);

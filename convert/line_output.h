@@ -8,19 +8,22 @@
 #include "convert_line.h"
 #include "line_splitter.h"
 #include "replacement_table.h"
+#include "source_bytes.h"
+#include "textio/fixed_text.h"
 #include "textio/line.h"
 #include "textio/slack_text.h"
+#include "textio/text_builder.h"
 #include "textio/text_io.h"
 
 namespace convert {
 
 // Calls `record(text, blanks)` for each piece of a converted line, `text` up to
-// its last non-blank character, as SplitLine gives them: a record of the piece's
-// text and its blanks. Before a piece found after the step budget ran out, it calls
-// `warn(text)` with that piece's text.
+// its last non-blank character, as SplitLine gives them, with `mayHoldMarks` as
+// it takes it: a record of the piece's text and its blanks. Before a piece found
+// after the step budget ran out, it calls `warn(text)` with that piece's text.
 template <typename Record, typename Warn>
-void ForEachPiece(textio::SlackText text, Record&& record, Warn&& warn) {
-  SplitLine(text.view(), [&](const Piece& piece) {
+void ForEachPiece(textio::SlackText text, bool mayHoldMarks, Record&& record, Warn&& warn) {
+  SplitLine(text.view(), mayHoldMarks, [&](const Piece& piece) {
     const textio::SlackText part = text.Part(piece.text);
     if (piece.warn) warn(part);
     record(part, static_cast<std::size_t>(piece.blanks));
@@ -31,38 +34,42 @@ void ForEachPiece(textio::SlackText text, Record&& record, Warn&& warn) {
 // `lineNumber`, where a piece was found after the step budget ran out.
 void WarnOfLine(textio::TextIo& io, std::int64_t lineNumber);
 
-// Writes a converted line, `text` up to its last non-blank character, to `output`
-// as the pieces of LineSplitter, one record each, as ForEachPiece gives them, with
-// the warning of WarnOfLine before a piece found after the step budget ran out.
-void WriteConvertedLine(textio::TextIo& io, textio::RecordOutput& output, textio::SlackText text,
-                        std::int64_t lineNumber);
-
-// Whether a line read is already the record it converts to, where every
-// configured byte is above 0x7F: a line of ASCII, which conversion leaves as it
-// is, not split (IsSplit), and with no blank at its end, which its record would
-// drop. Such a line is written as it was read.
-bool IsItsOwnRecord(const textio::Line& line);
-
-// Whether the source line `line` is written as it was read, one record: where
-// `map` replaces only bytes above 0x7F and the line is its own record. Any other
-// line is converted and written as its pieces.
+// Whether the source line `line` is written as it was read, one record: it holds
+// no configured byte where the blank is not configured, so that conversion leaves
+// it as it is, it is not split (IsSplit), and it has no blank at its end, which
+// its record would drop.
 inline bool IsWrittenAsRead(const CharacterMap& map, const textio::Line& line) {
-  return map.highBytesOnly() && IsItsOwnRecord(line);
+  const std::string_view data = line.view();
+  return line.counted() == 0 && !map.replacesBlank() && !IsSplit(data) &&
+         (data.empty() || data.back() != textio::kBlank);
 }
 
-// Calls `record(text, blanks)` for each record that the source line `line` is
-// written as: the line itself where it is written as read, else each piece of its
-// conversion, built in `converted`, with `warn` as ForEachPiece calls it. The
-// texts stay valid until the next conversion or the next transfer on the line's
-// channel.
+// Calls `record(text, blanks)` for each record that the source line `line`, read
+// under the names of `bytes`, is written as: the line itself where it is written
+// as read; else each piece of its text up to its last non-blank, split where it
+// lies when it holds no configured byte, or of its conversion, built in
+// `converted`, with `warn` as ForEachPiece calls it. The comment and span rules
+// look at a line only where its masks say it may hold a mark. The texts stay
+// valid until the next conversion or the next transfer on the line's channel.
 template <typename Record, typename Warn>
-void ForEachRecord(const CharacterMap& map, const textio::Line& line,
+void ForEachRecord(const CharacterMap& map, const SourceBytes& bytes, const textio::Line& line,
                    textio::TextBuilder& converted, Record&& record, Warn&& warn) {
   if (IsWrittenAsRead(map, line)) {
     record(line.text(), std::size_t{0});
     return;
   }
-  ForEachPiece(ConvertLine(map, line, converted), record, warn);
+  auto pieces = [&](textio::SlackText text) {
+    if (!IsSplit(text.view())) {
+      record(text, std::size_t{0});
+      return;
+    }
+    ForEachPiece(text, bytes.MayHoldMarks(line), record, warn);
+  };
+  if (line.counted() == 0 && !map.replacesBlank()) {
+    pieces(line.text().Part(textio::UpToLastNonBlank(line.view())));
+    return;
+  }
+  pieces(ConvertLine(map, line, converted));
 }
 
 }  // namespace convert

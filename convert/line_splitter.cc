@@ -42,13 +42,14 @@ Column CommentColumn(std::string_view text) {
   return 0;
 }
 
-LineSplitter::LineSplitter(std::string_view text)
+LineSplitter::LineSplitter(std::string_view text, bool mayHoldMarks)
     : text_(text),
       lastNonBlank_(static_cast<Column>(text.size())),
-      comment_(CommentColumn(text)),
+      comment_(mayHoldMarks ? CommentColumn(text) : 0),
       commentLead_(comment_),
       spansBefore_(comment_ > 0 ? comment_ : lastNonBlank_ + 1),
-      spansKnown_(1) {
+      // Without marks, every span is known: there is none.
+      spansKnown_(mayHoldMarks ? 1 : lastNonBlank_ + 1) {
   while (commentLead_ > 1 && text_[static_cast<std::size_t>(commentLead_ - 2)] == textio::kBlank) {
     --commentLead_;
   }

@@ -50,8 +50,10 @@ Column CommentColumn(std::string_view text);
 // text followed by blanks.
 class LineSplitter {
  public:
-  // `text` must outlive the splitter.
-  explicit LineSplitter(std::string_view text);
+  // `text` must outlive the splitter. Without `mayHoldMarks`, the text holds no
+  // '%' and no backslash before a 'v' or an 'l', so neither a comment nor a span
+  // is looked for.
+  explicit LineSplitter(std::string_view text, bool mayHoldMarks = true);
 
   // Sets `piece` to the next piece; false when every piece has been given.
   bool Next(Piece& piece);
@@ -90,14 +92,15 @@ inline bool IsSplit(std::string_view text) {
 
 // Calls `visit` with each piece of a converted line, `text` up to its last
 // non-blank character, in order: a line that is not split is one piece, its text
-// alone; any other gives the pieces of LineSplitter.
+// alone; any other gives the pieces of LineSplitter, with `mayHoldMarks` as it
+// takes it.
 template <typename Visit>
-void SplitLine(std::string_view text, Visit&& visit) {
+void SplitLine(std::string_view text, bool mayHoldMarks, Visit&& visit) {
   if (!IsSplit(text)) {
     visit(Piece{text, 0, false});
     return;
   }
-  LineSplitter splitter(text);
+  LineSplitter splitter(text, mayHoldMarks);
   for (Piece piece; splitter.Next(piece);) visit(piece);
 }
 

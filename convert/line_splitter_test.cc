@@ -29,14 +29,31 @@ std::string Repeat(int count, const std::string& text) {
 
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
-// The records that the pieces of `converted` make, blanks after its text included.
-Split SplitText(const std::string& converted) {
-  std::string text = converted.substr(0, converted.find_last_not_of(' ') + 1);
+// Whether `text` holds a '%', or a backslash before a 'v' or an 'l'.
+bool HoldsMarks(const std::string& text) {
+  return text.find('%') != std::string::npos || text.find("\\v") != std::string::npos ||
+         text.find("\\l") != std::string::npos;
+}
+
+Split SplitWith(const std::string& text, bool mayHoldMarks) {
   Split split;
-  SplitLine(text, [&](const Piece& piece) {
+  SplitLine(text, mayHoldMarks, [&](const Piece& piece) {
     if (piece.warn) split.warningsAfter.push_back(static_cast<int>(split.records.size()));
     split.records.push_back(std::string(piece.text) + Blanks(static_cast<int>(piece.blanks)));
   });
+  return split;
+}
+
+// The records that the pieces of `converted` make, blanks after its text included.
+// A text without marks splits the same where the marks say so, with no search.
+Split SplitText(const std::string& converted) {
+  std::string text = converted.substr(0, converted.find_last_not_of(' ') + 1);
+  Split split = SplitWith(text, true);
+  if (!HoldsMarks(text)) {
+    Split unsearched = SplitWith(text, false);
+    EXPECT_EQ(split.records, unsearched.records) << text;
+    EXPECT_EQ(split.warningsAfter, unsearched.warningsAfter) << text;
+  }
   return split;
 }
 

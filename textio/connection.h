@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "textio/byte_names.h"
 #include "textio/failure.h"
 #include "textio/line.h"
 #include "textio/line_reader.h"
@@ -45,6 +46,9 @@ class Connection {
     EndLine(Reading());
     return reader_.NextTypedLine(line, keep, Reading());
   }
+
+  // Names the bytes that the masks of the lines read from now on single out.
+  void Name(const ByteNames& names) { reader_.Name(names); }
 
   // Reads the next line as a stream's line is read, at a terminal too: a line of
   // any length, of which at most the first `keep` bytes are kept. The line end

@@ -24,14 +24,17 @@ PlatformError ErrorOf(const Failure& failure) {
 
 class FileLines::Reader {
  public:
-  Reader(Platform& platform, Handle handle, SlackBuffer& buffer)
-      : lines_(platform, handle, buffer, buffer.size(), false) {}
+  Reader(Platform& platform, Handle handle, SlackBuffer& buffer, const ByteNames& names)
+      : lines_(platform, handle, buffer, buffer.size(), false) {
+    lines_.Name(names);
+  }
 
   LineReader lines_;
 };
 
-FileLines::FileLines(Platform& platform, Handle handle, SlackBuffer& buffer)
-    : reader_(std::make_unique<Reader>(platform, handle, buffer)) {}
+FileLines::FileLines(Platform& platform, Handle handle, SlackBuffer& buffer,
+                     const ByteNames& names)
+    : reader_(std::make_unique<Reader>(platform, handle, buffer, names)) {}
 
 FileLines::~FileLines() = default;
 

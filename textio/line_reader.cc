@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "textio/programming_error.h"
 #include "textio/transfer.h"
 
 namespace textio {
@@ -54,12 +55,26 @@ LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer,
       buffer_(buffer),
       blockSize_(blockSize),
       ctrlZEndsInput_(ctrlZEndsInput),
-      masks_(new std::uint64_t[2 * internal::BlockCount(buffer.size())]),
-      highByteMasks_(masks_.get() + internal::BlockCount(buffer.size())) {}
+      stride_(internal::BlockCount(buffer.size()) + 1),
+      masks_(new std::uint64_t[internal::kMaskKinds * stride_]()),
+      listMemory_(new std::uint32_t[3 * internal::LineFeedList::kEntries]),
+      list_{listMemory_.get(), listMemory_.get() + internal::LineFeedList::kEntries,
+            listMemory_.get() + 2 * internal::LineFeedList::kEntries} {
+  // The listing counts positions of the buffer in 32 bits.
+  if (buffer.size() > std::numeric_limits<std::uint32_t>::max()) {
+    ProgrammingError("a line buffer of more than 4 GiB");
+  }
+}
 
 void LineReader::Discard() {
   readPosition_ = validCount_ = 0;
-  lineEnds_ = internal::MarkWalker();
+  listed_ = next_ = endBlock_ = 0;
+  cursor_ = {};
+}
+
+void LineReader::Name(const ByteNames& names) {
+  classes_ = internal::ClassTable(names);
+  if (validCount_ > 0) Classify(validCount_, readPosition_);
 }
 
 bool LineReader::EndsInput(const char* start, std::size_t size) {
@@ -79,7 +94,6 @@ void LineReader::Gather(std::size_t dataEnd, std::size_t keep, const Operation& 
       // The padding held is followed by text here: it is text too.
       KeepPadding(true, operation);
       spill_.Append(std::string_view(start, text));
-      spillClasses_.Append(highByteMasks_, readPosition_, text);
     }
     if (text < count) padding_.Add(start + text, count - text);
   } catch (const std::bad_alloc&) {
@@ -98,7 +112,6 @@ void LineReader::KeepPadding(bool text, const Operation& operation) {
     padding_.ForEachRun([&](char value, std::uint64_t length) {
       if (length > std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
       spill_.AppendRepeated(static_cast<std::size_t>(length), value);
-      spillClasses_.AppendWithoutHighBytes(static_cast<std::size_t>(length));
     });
   } catch (const std::bad_alloc&) {
     operation.Fail(FailureCause::kOutOfMemory);
@@ -106,10 +119,19 @@ void LineReader::KeepPadding(bool text, const Operation& operation) {
   padding_.Clear();
 }
 
-bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::size_t keep,
+Line LineReader::SpilledLine() {
+  const SlackText text = spill_.text();
+  const std::size_t stride = internal::BlockCount(text.size()) + 1;
+  spillMasks_.assign(internal::kMaskKinds * stride, 0);
+  const internal::ByteMasks masks{spillMasks_.data(), stride};
+  internal::ClassifyBytes(text.data(), text.size(), classes_, masks);
+  const std::size_t counted = internal::SetBitCount(masks[internal::kCountedBytes], 0, text.size());
+  return Line(text, spillMasks_.data(), stride, 0, counted);
+}
+
+bool LineReader::NextLineAcrossRefills(Line* line, std::size_t keep,
                                        const Operation& operation) {
   spill_.Clear();
-  spillClasses_.Clear();
   padding_.Clear();
   bool dataEnded = false;
   LineTail tail;               // the line so far
@@ -118,7 +140,7 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::siz
   LineTail textTail;           // the line up to textEnd
   std::size_t lineLength = 0;  // bytes of the line consumed before the current chunk
   std::size_t lineFeed = validCount_;
-  if (dataEnd > validCount_) dataEnd = validCount_;
+  std::size_t dataEnd = DataEnd(readPosition_, lineFeed);
   for (;;) {
     // The buffer holds the line from readPosition_ to lineFeed; its data ends at
     // dataEnd, or goes on past lineFeed when that is the end of the buffer.
@@ -134,7 +156,11 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::siz
       if (ctrlZEndsInput_ && tail.EndsInput()) return false;
       // The line feed is text, and so is all the line's padding.
       KeepPadding(true, operation);
-      *line = Line(spill_.text(), spillClasses_.highBytes(), 0);
+      try {
+        *line = SpilledLine();
+      } catch (const std::bad_alloc&) {
+        operation.Fail(FailureCause::kOutOfMemory);
+      }
       return true;
     }
     for (std::size_t i = segment; i > 0; --i) {
@@ -157,12 +183,15 @@ bool LineReader::NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::siz
       // padding held after it lies before textEnd, and is text, unless the spill
       // reaches textEnd.
       KeepPadding(textEnd > spill_.size(), operation);
-      *line = Line(spill_.text(), spillClasses_.highBytes(), 0);
+      try {
+        *line = SpilledLine();
+      } catch (const std::bad_alloc&) {
+        operation.Fail(FailureCause::kOutOfMemory);
+      }
       return true;
     }
-    lineFeed = TakeLineEnds(&dataEnd);
-    if (lineFeed > validCount_) lineFeed = validCount_;
-    if (dataEnd > lineFeed) dataEnd = lineFeed;
+    lineFeed = TakeLineFeed();
+    dataEnd = DataEnd(0, lineFeed);
   }
 }
 
@@ -173,12 +202,11 @@ bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& op
   std::size_t count = transfer.count;
   if (count == 0) return false;
   const char* typed = buffer_.data();
-  Classify(count);
+  Classify(count, 0);
   // The line is the read's bytes through its first line feed; the data ends at
   // the first line end.
-  std::size_t lineFeed = lineEnds_.Next();
-  const std::size_t dataEnd = lineFeed < count ? lineFeed : count;
-  while (lineFeed < count && typed[lineFeed] == kCarriageReturn) lineFeed = lineEnds_.Next();
+  const std::size_t lineFeed = internal::FirstSetBit(Masks()[internal::kLineFeeds], 0, count);
+  const std::size_t dataEnd = DataEnd(0, lineFeed);
   bool hasLineFeed = lineFeed < count;
   // A terminal here ends a typed line with a line feed alone; it is counted as the
   // two bytes of a line end, so the same line length fits on every platform.
@@ -191,7 +219,8 @@ bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& op
   // What the read brought after the line is dropped.
   Discard();
   if (ctrlZEndsInput_ && LineTail(typed, length).EndsInput()) return false;
-  *line = Line(buffer_.Text(0, dataEnd < keep ? dataEnd : keep), highByteMasks_, 0);
+  const std::size_t kept = dataEnd < keep ? dataEnd : keep;
+  *line = Line(buffer_.Text(0, kept), masks_.get(), stride_, 0, CountedIn(0, kept));
   return true;
 }
 
@@ -209,15 +238,25 @@ bool LineReader::Refill(const Operation& operation) {
   if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused, transfer.error);
   readPosition_ = 0;
   validCount_ = transfer.count;
-  Classify(validCount_);
+  Classify(validCount_, 0);
   bytesRead_ += static_cast<std::int64_t>(transfer.count);
   return transfer.count > 0;
 }
 
-void LineReader::Classify(std::size_t count) {
-  std::uint64_t* lineEnds = masks_.get();
-  internal::ClassifyBytes(buffer_.data(), count, {lineEnds, highByteMasks_});
-  lineEnds_ = internal::MarkWalker(lineEnds, 0, count);
+void LineReader::Classify(std::size_t count, std::size_t from) {
+  const internal::ByteMasks masks = Masks();
+  internal::ClassifyBytes(buffer_.data(), count, classes_, masks);
+  endBlock_ = internal::BlockCount(count);
+  listed_ = next_ = 0;
+  // The counts start at `from`: the bits of its block before it count below 0.
+  const std::size_t block = from / internal::kBlockBytes;
+  const std::size_t before = from % internal::kBlockBytes;
+  cursor_ = {block, ~std::uint64_t{0} << before,
+             0 - static_cast<std::uint32_t>(internal::SetBitCount(masks[internal::kCountedBytes],
+                                                                  from - before, from)),
+             0 - static_cast<std::uint32_t>(internal::SetBitCount(
+                     masks[internal::kCarriageReturns], from - before, from))};
+  countedAtLine_ = returnsAtLine_ = 0;
 }
 
 }  // namespace textio

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
+#include "textio/byte_names.h"
 #include "textio/failure.h"
 #include "textio/fixed_text.h"
 #include "textio/internal/byte_classes.h"
@@ -30,9 +32,10 @@ namespace textio {
 // 0x1A ends the input, a line whose last byte before its line feed, or before a
 // carriage return there, is 0x1A is the end of the input.
 //
-// Each read into the buffer classifies what it brought in one pass (ClassifyBytes);
-// line ends are found from the masks, and every line tells where its bytes above
-// 0x7F lie.
+// Each read into the buffer classifies what it brought in one pass (ClassifyBytes)
+// under the names of the reader's user; its line feeds are listed from the masks a
+// batch at a time with the counts before each, so that a line's counts are
+// differences, and every line tells what the masks say of it.
 class LineReader {
  public:
   // Reads `handle` through `buffer`, a whole number of blocks of `blockSize`
@@ -55,18 +58,41 @@ class LineReader {
   // way, so that a line in the buffer makes none.
   template <typename MakeOperation>
   bool NextLine(Line* line, std::size_t keep, MakeOperation&& operation) {
-    std::size_t dataEnd;
-    std::size_t lineFeed = TakeLineEnds(&dataEnd);
-    if (lineFeed >= validCount_) return NextLineAcrossRefills(dataEnd, line, keep, operation());
-    // The line lies before validCount_, within the buffer.
+    if (next_ == listed_ && !ListMore()) return NextLineAcrossRefills(line, keep, operation());
+    // The line lies before its listed line feed, within the buffer; its counts are
+    // those of the listing.
     const std::size_t start = readPosition_;
-    const char* bytes = buffer_.data() + start;
-    const std::size_t length = dataEnd - start;
+    const std::size_t lineFeed = list_.positions[next_];
+    auto counted = static_cast<std::size_t>(list_.counted[next_] - countedAtLine_);
+    const std::uint32_t returns = list_.returns[next_] - returnsAtLine_;
+    countedAtLine_ = list_.counted[next_];
+    returnsAtLine_ = list_.returns[next_];
+    ++next_;
     readPosition_ = lineFeed + 1;
+    const char* bytes = buffer_.data() + start;
+    std::size_t length = lineFeed - start;
+    // The data ends at the first carriage return: the one before the line feed, as
+    // a line end of two bytes has it, is no counted byte.
+    if (returns != 0) {
+      if (returns == 1 && bytes[length - 1] == kReturn) {
+        --length;
+      } else {
+        length = DataEnd(start, lineFeed) - start;
+        counted = CountedIn(start, length);
+      }
+    }
     if (ctrlZEndsInput_ && EndsInput(bytes, lineFeed - start)) return false;
-    *line = Line(SlackText(bytes, length < keep ? length : keep), highByteMasks_, start);
+    if (length > keep) {
+      length = keep;
+      counted = CountedIn(start, length);
+    }
+    *line = Line(SlackText(bytes, length), masks_.get(), stride_, start, counted);
     return true;
   }
+
+  // Names the bytes that the masks of the lines read from now on single out; the
+  // bytes read and not taken yet are classified again.
+  void Name(const ByteNames& names);
 
   // Reads one line typed at a terminal, as NextLine does, in one platform read;
   // what the read brings after the line's first line feed is dropped. A line that
@@ -90,19 +116,37 @@ class LineReader {
   void Discard();
 
  private:
-  // Takes the line ends of the buffer up to its next line feed. Returns the line
-  // feed's position, or one at or past validCount_ when the buffer holds none;
-  // `*dataEnd` is set to the first line end taken, where the line's data ends.
-  std::size_t TakeLineEnds(std::size_t* dataEnd) {
-    std::size_t end = lineEnds_.Next();
-    *dataEnd = end;
-    while (end < validCount_ && buffer_.data()[end] == '\r') end = lineEnds_.Next();
-    return end;
+  static constexpr char kReturn = '\r';
+
+  // Lists the next line feeds of the buffer, if any: whether it listed one.
+  bool ListMore() {
+    while (cursor_.block < endBlock_) {
+      listed_ = internal::ListLineFeeds(Masks(), cursor_, endBlock_, list_);
+      next_ = 0;
+      if (listed_ != 0) return true;
+    }
+    return false;
   }
-  // Reads a line that the buffer does not hold to its line feed; its data in the
-  // buffer ends at `dataEnd`.
-  bool NextLineAcrossRefills(std::size_t dataEnd, Line* line, std::size_t keep,
-                             const Operation& operation);
+  // Takes the next line feed listed: its position, or validCount_ when the buffer
+  // holds none.
+  std::size_t TakeLineFeed() {
+    if (next_ == listed_ && !ListMore()) return validCount_;
+    countedAtLine_ = list_.counted[next_];
+    returnsAtLine_ = list_.returns[next_];
+    return list_.positions[next_++];
+  }
+  // Where the data of the line from `start` to `lineFeed` ends: at its first
+  // carriage return.
+  std::size_t DataEnd(std::size_t start, std::size_t lineFeed) const {
+    return internal::FirstSetBit(Masks()[internal::kCarriageReturns], start, lineFeed);
+  }
+  // The counted bytes of the `length` bytes of the buffer from `start`.
+  std::size_t CountedIn(std::size_t start, std::size_t length) const {
+    return internal::SetBitCount(Masks()[internal::kCountedBytes], start, start + length);
+  }
+  internal::ByteMasks Masks() const { return {masks_.get(), stride_}; }
+  // Reads a line that the buffer does not hold to its line feed.
+  bool NextLineAcrossRefills(Line* line, std::size_t keep, const Operation& operation);
   // Whether the `size` bytes of a line before its line feed make it the end of
   // the input, where 0x1A ends it.
   static bool EndsInput(const char* start, std::size_t size);
@@ -114,8 +158,11 @@ class LineReader {
   // or drops it.
   void KeepPadding(bool text, const Operation& operation);
   bool Refill(const Operation& operation);
-  // Classifies the first `count` bytes of the buffer.
-  void Classify(std::size_t count);
+  // Classifies the first `count` bytes of the buffer, and lists its line feeds
+  // from `from` on, where the next line starts.
+  void Classify(std::size_t count, std::size_t from);
+  // The spill as a line: its masks classified, its counted bytes counted.
+  Line SpilledLine();
 
   Platform& platform_;
   Handle handle_;
@@ -126,15 +173,27 @@ class LineReader {
   std::size_t validCount_ = 0;    // the bytes the buffer holds
   std::int64_t bytesRead_ = 0;
   std::int64_t singleBlocksUntil_ = 0;  // the end of the bytes of a failed read
-  // The masks of the buffer's bytes: its line ends (line feeds and carriage
-  // returns) and its bytes above 0x7F, BlockCount of the buffer's size of each.
+  // The names of the bytes that the masks single out, as the classification
+  // takes them.
+  internal::ClassTable classes_{ByteNames()};
+  // The masks of the buffer's bytes, kMaskKinds of stride_ words each.
+  std::size_t stride_;
   std::unique_ptr<std::uint64_t[]> masks_;
-  std::uint64_t* highByteMasks_;   // the second kind, after the first
-  internal::MarkWalker lineEnds_;  // the line ends of the buffer that no line has taken yet
-  // What is kept of a line that crosses a refill, and its high-byte masks; then
-  // the padding read after it, which is text only if more text follows.
+  // The buffer's line feeds listed, a batch at a time: those from next_ to
+  // listed_ are still to be taken, and the cursor is where the listing goes on.
+  std::unique_ptr<std::uint32_t[]> listMemory_;
+  internal::LineFeedList list_;
+  std::size_t listed_ = 0;
+  std::size_t next_ = 0;
+  internal::ListCursor cursor_;
+  std::size_t endBlock_ = 0;  // the blocks of the buffer's bytes
+  // The counts of the listing at the line feed before readPosition_.
+  std::uint32_t countedAtLine_ = 0;
+  std::uint32_t returnsAtLine_ = 0;
+  // What is kept of a line that crosses a refill, and its masks; then the padding
+  // read after it, which is text only if more text follows.
   TextBuilder spill_;
-  internal::ClassifiedText spillClasses_;
+  std::vector<std::uint64_t> spillMasks_;
   internal::PaddingRuns padding_;
 };
 

@@ -20,13 +20,14 @@ constexpr std::size_t kWhole = std::string::npos;
 // `keep` bytes of each, and calls `visit` with each.
 template <typename Visit>
 void ForEachLine(const std::string& contents, std::size_t size, std::size_t keep,
-                 bool ctrlZEndsInput, Visit&& visit) {
+                 bool ctrlZEndsInput, Visit&& visit, const ByteNames& names = {}) {
   FakePlatform platform;
   platform.files["in.tex"].data = contents;
   Handle handle = kNoHandle;
   ASSERT_EQ(0, platform.Open("in.tex", Access::kReadOnly, false, &handle));
   SlackBuffer buffer(size);
   LineReader reader(platform, handle, buffer, size, ctrlZEndsInput);
+  reader.Name(names);
   const Operation reading{OperationKind::kRead, "in.tex"};
   for (Line line; reader.NextLine(&line, keep, [&] { return reading; });) {
     visit(line);
@@ -161,39 +162,70 @@ TEST(LineReaderTest, AReadForAFieldKeepsAtMostItsLength) {
   }
 }
 
-TEST(LineReaderTest, EveryLineGivesItsHighBytesThroughEveryBuffer) {
+// What a line's masks say, against a walk over its bytes: its counted bytes,
+// their count and the runs between them, each single byte, its high bytes.
+void ExpectMasksOf(const Line& line, const ByteNames& names, const std::string& where) {
+  std::string runs;
+  std::string counted;
+  line.ForEachRun(
+      line.size(), [&](SlackText run) { runs += run.view(); },
+      [&](char c) {
+        counted += c;
+        runs += '#';
+      });
+  std::string expectedRuns;
+  std::string expectedCounted;
+  bool high = false;
+  for (char c : line.view()) {
+    bool isCounted = names.counted().find(c) != std::string_view::npos;
+    expectedRuns += isCounted ? '#' : c;
+    if (isCounted) expectedCounted += c;
+    high = high || static_cast<unsigned char>(c) > 0x7F;
+  }
+  ASSERT_EQ(expectedRuns, runs) << where;
+  ASSERT_EQ(expectedCounted, counted) << where;
+  ASSERT_EQ(expectedCounted.size(), line.counted()) << where;
+  ASSERT_EQ(high, line.HasHighByte()) << where;
+  for (std::size_t offset = 0; offset <= line.size() + 64; ++offset) {
+    std::uint64_t expectedBits = 0;
+    std::vector<std::uint64_t> expectedSingles(names.singles().size());
+    for (std::size_t j = 0; j < 64 && offset + j < line.size(); ++j) {
+      const char c = line.view()[offset + j];
+      if (names.counted().find(c) != std::string_view::npos) expectedBits |= std::uint64_t{1} << j;
+      for (std::size_t k = 0; k < names.singles().size(); ++k) {
+        if (names.singles()[k] == c) expectedSingles[k] |= std::uint64_t{1} << j;
+      }
+    }
+    ASSERT_EQ(expectedBits, line.CountedBits(offset)) << where << " offset " << offset;
+    for (std::size_t k = 0; k < names.singles().size(); ++k) {
+      ASSERT_EQ(expectedSingles[k], line.SingleBits(k, offset)) << where << " offset " << offset;
+    }
+  }
+}
+
+TEST(LineReaderTest, EveryLineGivesWhatItsMasksSayThroughEveryBuffer) {
   std::mt19937 random(2025);
-  const std::string alphabet = std::string("ab \xe4\xdf\x7f\x80\xff\r\0\x1a\0\x1a", 13);
+  const std::string alphabet = std::string("ab \xe4\xdf\x7f\x80\xff\r\0\x1a\0\x1a%\\", 15);
   std::string contents;
   for (int line = 0; line < 60; ++line) {
     std::size_t length = random() % 8 == 0 ? 200 + random() % 300 : random() % 40;
     for (std::size_t i = 0; i < length; ++i) contents += alphabet[random() % alphabet.size()];
-    contents += '\n';
+    contents += random() % 3 == 0 ? "\r\n" : "\n";
   }
+  const ByteNames names(std::string("\xe4\xdf\0b\xe4", 5), "%\\a");
   for (std::size_t size : {1, 3, 64, 65, 1024}) {
-    int lines = 0;
-    ForEachLine(contents, size, kWhole, false, [&](const Line& line) {
-      std::string runs;
-      std::string high;
-      line.ForEachRun(
-          line.size(), [&](SlackText run) { runs += run.view(); },
-          [&](char c) {
-            high += c;
-            runs += '#';
-          });
-      std::string expectedRuns;
-      std::string expectedHigh;
-      for (char c : line.view()) {
-        bool isHigh = static_cast<unsigned char>(c) > 0x7F;
-        expectedRuns += isHigh ? '#' : c;
-        if (isHigh) expectedHigh += c;
-      }
-      ASSERT_EQ(expectedRuns, runs) << "line " << lines << " in buffers of " << size;
-      ASSERT_EQ(expectedHigh, high);
-      ASSERT_EQ(!expectedHigh.empty(), line.HasHighByte());
-      ++lines;
-    });
-    EXPECT_EQ(60, lines);
+    for (std::size_t keep : {kWhole, std::size_t{5}}) {
+      int lines = 0;
+      ForEachLine(
+          contents, size, keep, false,
+          [&](const Line& line) {
+            ExpectMasksOf(line, names,
+                          "line " + std::to_string(lines) + " in buffers of " + std::to_string(size));
+            ++lines;
+          },
+          names);
+      EXPECT_EQ(60, lines);
+    }
   }
 }
 

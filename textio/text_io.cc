@@ -117,10 +117,11 @@ std::string_view TextIo::ReadField(Channel channel, std::size_t length) {
   return line.view();
 }
 
-LineInput TextIo::Lines(Channel channel) {
+LineInput TextIo::Lines(Channel channel, const ByteNames& names) {
   ChannelTable& channels = Channels();
-  return LineInput(channels.Resolve(channel, Direction::kRead),
-                   ChannelOpenings(channels.Openings(channel)));
+  Connection& connection = channels.Resolve(channel, Direction::kRead);
+  connection.Name(names);
+  return LineInput(connection, ChannelOpenings(channels.Openings(channel)));
 }
 
 RecordOutput TextIo::Records(Channel channel) {

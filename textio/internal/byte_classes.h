@@ -2,12 +2,14 @@
 #ifndef TEXCHANGE_TEXTIO_INTERNAL_BYTE_CLASSES_H_
 #define TEXCHANGE_TEXTIO_INTERNAL_BYTE_CLASSES_H_
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
-#include <vector>
+
+#include "textio/byte_names.h"
 
 namespace textio::internal {
 
@@ -20,43 +22,169 @@ constexpr std::size_t BlockCount(std::size_t count) {
   return (count + kBlockBytes - 1) / kBlockBytes;
 }
 
-// One mask for each block of a text.
-struct ByteMasks {
-  std::uint64_t* lineEnds;   // line feeds and carriage returns
-  std::uint64_t* highBytes;  // the bytes above 0x7F
+// The kinds of mask a text is classified into, in the order in which they follow
+// one another in its masks: the counted bytes, each single byte, the bytes above
+// 0x7F, the line feeds and the carriage returns.
+enum MaskKind : std::size_t {
+  kCountedBytes = 0,
+  kFirstSingle = 1,
+  kHighBytes = kFirstSingle + ByteNames::kMostSingles,
+  kLineFeeds,
+  kCarriageReturns,
+  kMaskKinds
 };
 
-// Classifies the `count` bytes at `bytes` into BlockCount(count) masks of each
-// kind, in one pass; the bits after the last byte are clear. It runs
-// ChosenClassifyForm(), so it may be called at any time, while the program's
-// statics are made too.
-void ClassifyBytes(const char* bytes, std::size_t count, ByteMasks masks);
+// The masks of a text: kMaskKinds masks of `stride` words each, one after the
+// other; a stride of at least BlockCount(size) + 1 leaves a word after every
+// mask, which a window of two words may read.
+struct ByteMasks {
+  std::uint64_t* words;
+  std::size_t stride;
+
+  std::uint64_t* operator[](MaskKind kind) const { return words + kind * stride; }
+};
+
+// The names of a reader as each form of the classification takes them, made once.
+struct ClassTable {
+  explicit ClassTable(const ByteNames& names);
+
+  // Bit k: the byte is of kind k, for the plain form.
+  std::array<std::uint8_t, 256> kinds{};
+  static_assert(kMaskKinds <= 8, "a byte's kinds fit in its flags");
+  // The counted bytes, the first repeated to fill the rest, and a mask of what a
+  // comparison with them finds: none when no byte is counted.
+  std::array<char, ByteNames::kMostCounted> counted{};
+  std::uint64_t countedFound = 0;
+  // The single bytes and what a comparison with each finds.
+  std::array<char, ByteNames::kMostSingles> singles{};
+  std::array<std::uint64_t, ByteNames::kMostSingles> singleFound{};
+  // The counted bytes by nibbles: byte b is counted when low[b & 15] & high[b >> 4]
+  // is not 0, exact as the counted bytes have at most eight high nibbles.
+  std::array<std::uint8_t, 16> nibbleLow{};
+  std::array<std::uint8_t, 16> nibbleHigh{};
+};
+
+// Classifies the `count` bytes at `bytes` into BlockCount(count) words of each
+// kind of `masks`, under `table`, in one pass; the bits after the last byte are
+// clear. It runs ChosenClassifyForm(), so it may be called at any time, while the
+// program's statics are made too.
+void ClassifyBytes(const char* bytes, std::size_t count, const ClassTable& table,
+                   ByteMasks masks);
 
 // Classifies `count` bytes as ClassifyBytes does, a block at a time:
-// `classifyBlock(block, masks, index)` sets the masks of block `index` from the 64
-// bytes at `block`. The last part of a block is classified from a copy, with zero
-// bytes, which belong to no class, after it. Each form passes a block function of
-// its own file, so that each instantiation is compiled for its own instruction set
-// and none stands in for another.
+// `classifyBlock(block, table, masks, index)` sets the masks of block `index` from
+// the 64 bytes at `block`. The last part of a block is classified from a copy,
+// with zero bytes, which no table names, after it. Each form passes a block
+// function of its own file, so that each instantiation is compiled for its own
+// instruction set and none stands in for another.
 template <auto classifyBlock>
-void ClassifyEachBlock(const char* bytes, std::size_t count, ByteMasks masks) {
+void ClassifyEachBlock(const char* bytes, std::size_t count, const ClassTable& table,
+                       ByteMasks masks) {
   std::size_t whole = count / kBlockBytes;
   for (std::size_t block = 0; block < whole; ++block) {
-    classifyBlock(bytes + block * kBlockBytes, masks, block);
+    classifyBlock(bytes + block * kBlockBytes, table, masks, block);
   }
   if (std::size_t rest = count % kBlockBytes; rest != 0) {
     char last[kBlockBytes] = {};
     std::memcpy(last, bytes + whole * kBlockBytes, rest);
-    classifyBlock(last, masks, whole);
+    classifyBlock(last, table, masks, whole);
+    // A zero byte may be named: the bits past the text are cleared.
+    const std::uint64_t inside = (std::uint64_t{1} << rest) - 1;
+    for (std::size_t kind = 0; kind < kMaskKinds; ++kind) {
+      masks[static_cast<MaskKind>(kind)][whole] &= inside;
+    }
   }
 }
 
-// One form of ClassifyBytes, for an instruction set or none.
+// The line feeds of classified masks, listed a batch of blocks at a time: the
+// position of each, and the number of counted bytes and of carriage returns from
+// the listing's start up to it, counted modulo 2^32 so that differences of two
+// entries are exact.
+struct LineFeedList {
+  // The most blocks listed at once, and the entries that their listing may write:
+  // one for each of their bytes, and a few past the last, which it writes over.
+  static constexpr std::size_t kBlocks = 64;
+  static constexpr std::size_t kEntries = kBlocks * kBlockBytes + 4;
+
+  std::uint32_t* positions;
+  std::uint32_t* counted;
+  std::uint32_t* returns;
+};
+
+// Where a listing stands: the next block, the bits of its line feeds still to
+// list, and the counts up to that block's start.
+struct ListCursor {
+  std::size_t block = 0;
+  std::uint64_t firstBits = ~std::uint64_t{0};  // of the next block's line feeds, those left
+  std::uint32_t counted = 0;
+  std::uint32_t returns = 0;
+};
+
+// Lists the line feeds of the blocks from `cursor` up to `endBlock`, at most
+// LineFeedList::kBlocks of them, into `list`, moves the cursor past them, and
+// returns how many it listed. Each form instantiates it with a count of set bits
+// and a count of trailing zeros (64 for no bit) of its own file, as for
+// ClassifyEachBlock.
+template <auto popCount, auto trailingZeros>
+std::size_t ListEachLineFeed(ByteMasks masks, ListCursor& cursor, std::size_t endBlock,
+                             LineFeedList list) {
+  const std::uint64_t* lineFeeds = masks[kLineFeeds];
+  const std::uint64_t* counted = masks[kCountedBytes];
+  const std::uint64_t* returns = masks[kCarriageReturns];
+  std::size_t block = cursor.block;
+  const std::size_t end =
+      endBlock - block > LineFeedList::kBlocks ? block + LineFeedList::kBlocks : endBlock;
+  std::uint64_t bits = cursor.firstBits;
+  std::uint32_t countedSoFar = cursor.counted;
+  std::uint32_t returnsSoFar = cursor.returns;
+  std::size_t n = 0;
+  auto below = [](std::uint64_t word, unsigned count) {
+    return count < 64 ? word & ((std::uint64_t{1} << count) - 1) : word;
+  };
+  for (; block < end; ++block, bits = ~std::uint64_t{0}) {
+    std::uint64_t feeds = lineFeeds[block] & bits;
+    const std::uint64_t countedWord = counted[block];
+    const std::uint64_t returnWord = returns[block];
+    const auto base = static_cast<std::uint32_t>(block * kBlockBytes);
+    const auto found = static_cast<std::size_t>(popCount(feeds));
+    // Four at once, as most blocks hold fewer: the entries past the block's are
+    // written over by the next block's.
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto at = static_cast<unsigned>(trailingZeros(feeds));
+      list.positions[n + k] = base + at;
+      list.counted[n + k] = countedSoFar + static_cast<std::uint32_t>(popCount(below(countedWord, at)));
+      list.returns[n + k] = returnsSoFar + static_cast<std::uint32_t>(popCount(below(returnWord, at)));
+      feeds &= feeds - 1;
+    }
+    for (std::size_t k = 4; k < found; ++k) {
+      const auto at = static_cast<unsigned>(trailingZeros(feeds));
+      list.positions[n + k] = base + at;
+      list.counted[n + k] = countedSoFar + static_cast<std::uint32_t>(popCount(below(countedWord, at)));
+      list.returns[n + k] = returnsSoFar + static_cast<std::uint32_t>(popCount(below(returnWord, at)));
+      feeds &= feeds - 1;
+    }
+    n += found;
+    countedSoFar += static_cast<std::uint32_t>(popCount(countedWord));
+    returnsSoFar += static_cast<std::uint32_t>(popCount(returnWord));
+  }
+  cursor = {block, ~std::uint64_t{0}, countedSoFar, returnsSoFar};
+  return n;
+}
+
+// One form of the classification, for an instruction set or none: its
+// classification and its listing.
 struct ClassifyForm {
   const char* name;
-  void (*classify)(const char* bytes, std::size_t count, ByteMasks masks);
+  void (*classify)(const char* bytes, std::size_t count, const ClassTable& table,
+                   ByteMasks masks);
+  std::size_t (*list)(ByteMasks masks, ListCursor& cursor, std::size_t endBlock,
+                      LineFeedList list);
   bool (*available)();  // whether the processor running the program has it
 };
+
+// Lists line feeds as ListEachLineFeed does, with ChosenClassifyForm().
+std::size_t ListLineFeeds(ByteMasks masks, ListCursor& cursor, std::size_t endBlock,
+                          LineFeedList list);
 
 // The `available` of a form that every processor of the build's kind has.
 bool AlwaysAvailable();
@@ -69,7 +197,7 @@ inline constexpr std::size_t kMostVectorForms = 2;
 std::span<const ClassifyForm> VectorForms();
 
 // Every form of this build, the plain one first and then the vector forms: each
-// gives the same masks.
+// gives the same masks and the same lists.
 std::span<const ClassifyForm> ClassifyForms();
 
 // The form that ClassifyBytes runs, chosen on its first use: the one the build is
@@ -79,62 +207,16 @@ std::span<const ClassifyForm> ClassifyForms();
 const ClassifyForm& ChosenClassifyForm();
 
 // The plain form, a byte at a time, which every build has (byte_classes_plain.cc).
-void ClassifyBytesPlain(const char* bytes, std::size_t count, ByteMasks masks);
+void ClassifyBytesPlain(const char* bytes, std::size_t count, const ClassTable& table,
+                        ByteMasks masks);
+std::size_t ListLineFeedsPlain(ByteMasks masks, ListCursor& cursor, std::size_t endBlock,
+                               LineFeedList list);
 
-// Gives the marked bytes of `count` bytes of a classified text, from its byte
-// `first` on, in order, each once: their positions counted from `first`, and then
-// positions at or past `count`. The masks must cover those bytes and outlive the
-// walk.
-class MarkWalker {
- public:
-  MarkWalker() = default;
-  MarkWalker(const std::uint64_t* masks, std::size_t first, std::size_t count)
-      : mask_(masks + first / kBlockBytes), base_(0 - first % kBlockBytes), count_(count) {
-    if (count > 0) bits_ = *mask_ & (~std::uint64_t{0} << (first % kBlockBytes));
-  }
-
-  // The next marked position, or one at or past the count once every one has
-  // been given.
-  std::size_t Next() {
-    while (bits_ == 0) {
-      // base_ wraps below 0 for the first block, and comes back above it.
-      base_ += kBlockBytes;
-      if (base_ >= count_) return base_;
-      bits_ = *++mask_;
-    }
-    std::size_t found = base_ + static_cast<std::size_t>(std::countr_zero(bits_));
-    bits_ &= bits_ - 1;
-    return found;
-  }
-
- private:
-  const std::uint64_t* mask_ = nullptr;  // of the current block
-  std::size_t base_ = 0;                 // the position of the current block's bit 0
-  std::size_t count_ = 0;
-  std::uint64_t bits_ = 0;  // the current block's marks not given yet
-};
-
-// The high-byte masks of a text gathered from pieces of classified texts, such as
-// a line that crosses reads. Its storage grows to the longest text's need; what
-// makes it grow throws std::bad_alloc when it cannot.
-class ClassifiedText {
- public:
-  // Starts an empty text.
-  void Clear() { size_ = 0; }
-
-  // Appends `count` bytes of a classified text, from its byte `from`; `highBytes`
-  // are its high-byte masks.
-  void Append(const std::uint64_t* highBytes, std::size_t from, std::size_t count);
-  // Appends `count` bytes, none of them above 0x7F.
-  void AppendWithoutHighBytes(std::size_t count);
-
-  // The masks of the text, which stay valid until the next Append.
-  const std::uint64_t* highBytes() const { return highBytes_.data(); }
-
- private:
-  std::vector<std::uint64_t> highBytes_;
-  std::size_t size_ = 0;  // the bytes of the text
-};
+// The first set bit of `mask` at or after position `from` and before `to`, or `to`
+// when there is none.
+std::size_t FirstSetBit(const std::uint64_t* mask, std::size_t from, std::size_t to);
+// The number of set bits of `mask` from position `from` up to `to`.
+std::size_t SetBitCount(const std::uint64_t* mask, std::size_t from, std::size_t to);
 
 }  // namespace textio::internal
 

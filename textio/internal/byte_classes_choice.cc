@@ -20,7 +20,7 @@ struct FormList {
 };
 
 FormList ListForms() {
-  FormList list{{ClassifyForm{"plain", ClassifyBytesPlain, AlwaysAvailable}}, 1};
+  FormList list{{ClassifyForm{"plain", ClassifyBytesPlain, ListLineFeedsPlain, AlwaysAvailable}}, 1};
   for (const ClassifyForm& form : VectorForms()) list.forms[list.count++] = form;
   return list;
 }
@@ -56,8 +56,14 @@ const ClassifyForm& ChosenClassifyForm() {
   return chosen;
 }
 
-void ClassifyBytes(const char* bytes, std::size_t count, ByteMasks masks) {
-  ChosenClassifyForm().classify(bytes, count, masks);
+void ClassifyBytes(const char* bytes, std::size_t count, const ClassTable& table,
+                   ByteMasks masks) {
+  ChosenClassifyForm().classify(bytes, count, table, masks);
+}
+
+std::size_t ListLineFeeds(ByteMasks masks, ListCursor& cursor, std::size_t endBlock,
+                          LineFeedList list) {
+  return ChosenClassifyForm().list(masks, cursor, endBlock, list);
 }
 
 }  // namespace textio::internal

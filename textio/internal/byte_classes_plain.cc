@@ -1,22 +1,36 @@
 // SPDX-License-Identifier: MIT
 // The classification a byte at a time, which every build has.
+#include <bit>
+
 #include "textio/internal/byte_classes.h"
 
 namespace textio::internal {
+namespace {
 
-void ClassifyBytesPlain(const char* bytes, std::size_t count, ByteMasks masks) {
+int PopCount(std::uint64_t bits) { return std::popcount(bits); }
+int TrailingZeros(std::uint64_t bits) { return std::countr_zero(bits); }
+
+}  // namespace
+
+void ClassifyBytesPlain(const char* bytes, std::size_t count, const ClassTable& table,
+                        ByteMasks masks) {
   for (std::size_t block = 0; block < BlockCount(count); ++block) {
-    std::uint64_t lineEnds = 0;
-    std::uint64_t highBytes = 0;
+    std::uint64_t words[kMaskKinds] = {};
     for (std::size_t j = 0; j < kBlockBytes && block * kBlockBytes + j < count; ++j) {
-      char c = bytes[block * kBlockBytes + j];
-      std::uint64_t bit = std::uint64_t{1} << j;
-      if (c == '\n' || c == '\r') lineEnds |= bit;
-      if (static_cast<unsigned char>(c) > 0x7F) highBytes |= bit;
+      const std::uint8_t kinds = table.kinds[static_cast<std::uint8_t>(bytes[block * kBlockBytes + j])];
+      for (std::size_t kind = 0; kind < kMaskKinds; ++kind) {
+        words[kind] |= std::uint64_t{(kinds >> kind) & 1u} << j;
+      }
     }
-    masks.lineEnds[block] = lineEnds;
-    masks.highBytes[block] = highBytes;
+    for (std::size_t kind = 0; kind < kMaskKinds; ++kind) {
+      masks[static_cast<MaskKind>(kind)][block] = words[kind];
+    }
   }
+}
+
+std::size_t ListLineFeedsPlain(ByteMasks masks, ListCursor& cursor, std::size_t endBlock,
+                               LineFeedList list) {
+  return ListEachLineFeed<PopCount, TrailingZeros>(masks, cursor, endBlock, list);
 }
 
 }  // namespace textio::internal

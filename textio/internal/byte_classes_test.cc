@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -25,32 +26,71 @@ std::string RandomText(std::mt19937& random, std::size_t size) {
 
 bool IsHigh(char c) { return static_cast<unsigned char>(c) > 0x7F; }
 
-// Checks that `classify` marks exactly the line ends and the high bytes of texts of
-// every size up to three blocks and more, at any offset, and writes no mask past
-// the text's blocks.
-void ExpectExactMasks(void (*classify)(const char*, std::size_t, ByteMasks), const char* form) {
-  std::mt19937 random(18);
-  for (std::size_t size = 0; size <= 3 * kBlockBytes + 1; ++size) {
-    // The text starts at every offset from an allocation, and bytes follow it.
-    std::string storage = RandomText(random, size + 40);
-    std::size_t offset = size % 17;
-    const char* text = storage.data() + offset;
-    const std::size_t blocks = BlockCount(size);
-    constexpr std::uint64_t kUntouched = 0x5a5a5a5a5a5a5a5a;
-    std::vector<std::uint64_t> lineEnds(blocks + 1, kUntouched);
-    std::vector<std::uint64_t> highBytes(blocks + 1, kUntouched);
-    classify(text, size, {lineEnds.data(), highBytes.data()});
-    for (std::size_t at = 0; at < blocks * kBlockBytes; ++at) {
-      std::uint64_t bit = std::uint64_t{1} << (at % kBlockBytes);
-      std::size_t block = at / kBlockBytes;
-      bool inside = at < size;
-      EXPECT_EQ(inside && (text[at] == '\n' || text[at] == '\r'), (lineEnds[block] & bit) != 0)
-          << form << " " << size << " " << at;
-      EXPECT_EQ(inside && IsHigh(text[at]), (highBytes[block] & bit) != 0)
-          << form << " " << size << " " << at;
+// Names of every shape: none, repeats, a zero byte, high bytes, bytes of the text.
+ByteNames RandomNames(std::mt19937& random) {
+  const std::string likely = std::string("\xe4\x80\xff\x7f a%\\", 9) + '\0';
+  auto pick = [&](std::size_t most) {
+    std::string bytes;
+    for (std::size_t k = random() % (most + 1); k > 0; --k) {
+      char byte = random() % 2 == 0 ? likely[random() % likely.size()] : static_cast<char>(random());
+      if (byte != '\n' && byte != '\r') bytes.push_back(byte);
     }
-    EXPECT_EQ(kUntouched, lineEnds[blocks]) << form << ": no mask past the text's blocks";
-    EXPECT_EQ(kUntouched, highBytes[blocks]) << form;
+    return bytes;
+  };
+  std::string counted = pick(ByteNames::kMostCounted);
+  std::string singles = pick(ByteNames::kMostSingles);
+  return ByteNames(counted, singles);
+}
+
+// Whether byte `c` is of `kind` under `names`.
+bool IsOfKind(const ByteNames& names, MaskKind kind, char c) {
+  switch (kind) {
+    case kCountedBytes:
+      return names.counted().find(c) != std::string_view::npos;
+    case kHighBytes:
+      return IsHigh(c);
+    case kLineFeeds:
+      return c == '\n';
+    case kCarriageReturns:
+      return c == '\r';
+    default: {
+      const std::size_t single = kind - kFirstSingle;
+      return single < names.singles().size() && names.singles()[single] == c;
+    }
+  }
+}
+
+using Classify = void (*)(const char*, std::size_t, const ClassTable&, ByteMasks);
+
+// Checks that `classify` marks exactly the bytes of every kind of texts of every
+// size up to three blocks and more, at any offset, under names of every shape,
+// and writes no mask past the text's blocks.
+void ExpectExactMasks(Classify classify, const char* form) {
+  std::mt19937 random(18);
+  for (int round = 0; round < 4; ++round) {
+    for (std::size_t size = 0; size <= 3 * kBlockBytes + 1; ++size) {
+      const ByteNames names = RandomNames(random);
+      // The text starts at every offset from an allocation, and bytes follow it.
+      std::string storage = RandomText(random, size + 40);
+      std::size_t offset = size % 17;
+      const char* text = storage.data() + offset;
+      const std::size_t blocks = BlockCount(size);
+      constexpr std::uint64_t kUntouched = 0x5a5a5a5a5a5a5a5a;
+      std::vector<std::uint64_t> words(kMaskKinds * (blocks + 1), kUntouched);
+      const ByteMasks masks{words.data(), blocks + 1};
+      classify(text, size, ClassTable(names), masks);
+      for (std::size_t k = 0; k < kMaskKinds; ++k) {
+        const auto kind = static_cast<MaskKind>(k);
+        for (std::size_t at = 0; at < blocks * kBlockBytes; ++at) {
+          std::uint64_t bit = std::uint64_t{1} << (at % kBlockBytes);
+          bool inside = at < size;
+          ASSERT_EQ(inside && IsOfKind(names, kind, text[at]),
+                    (masks[kind][at / kBlockBytes] & bit) != 0)
+              << form << " kind " << k << " size " << size << " at " << at;
+        }
+        EXPECT_EQ(kUntouched, masks[kind][blocks]) << form << ": no mask past the text's blocks";
+      }
+    }
   }
 }
 
@@ -58,15 +98,17 @@ void ExpectExactMasks(void (*classify)(const char*, std::size_t, ByteMasks), con
 // layer (the lowest priority that a program's own statics may take runs first):
 // the choice is made on first use, so it is there.
 struct MadeBeforeTheLayersStatics {
-  MadeBeforeTheLayersStatics() { ClassifyBytes("a\xe4\n", 3, {&lineEnds, &highBytes}); }
-  std::uint64_t lineEnds = 0x5a;
-  std::uint64_t highBytes = 0x5a;
+  MadeBeforeTheLayersStatics() {
+    ClassifyBytes("a\xe4\n", 3, ClassTable(ByteNames("a", "")), {words.data(), 1});
+  }
+  std::array<std::uint64_t, kMaskKinds> words{};
 };
 [[gnu::init_priority(101)]] const MadeBeforeTheLayersStatics kMadeEarly;
 
 TEST(ClassifyBytesTest, ClassifiesWhileTheStaticsAreMade) {
-  EXPECT_EQ(0b100u, kMadeEarly.lineEnds);
-  EXPECT_EQ(0b010u, kMadeEarly.highBytes);
+  EXPECT_EQ(0b100u, kMadeEarly.words[kLineFeeds]);
+  EXPECT_EQ(0b010u, kMadeEarly.words[kHighBytes]);
+  EXPECT_EQ(0b001u, kMadeEarly.words[kCountedBytes]);
 }
 
 TEST(ClassifyBytesTest, RunsTheForcedFormOrTheWidestTheProcessorHas) {
@@ -94,80 +136,94 @@ TEST(ClassifyBytesTest, EveryFormTheProcessorHasMarksExactlyItsBytes) {
   ExpectExactMasks(ClassifyBytes, "the chosen form");
 }
 
-// The positions of the set bits of `masks` from `from` up to `limit`, one by one.
-std::vector<std::size_t> SetBits(const std::vector<std::uint64_t>& masks, std::size_t from,
-                                 std::size_t limit) {
-  std::vector<std::size_t> positions;
-  for (std::size_t at = from; at < limit; ++at) {
-    if ((masks[at / kBlockBytes] >> (at % kBlockBytes)) & 1) positions.push_back(at);
+std::uint64_t RandomWord(std::mt19937& random) {
+  // Sparse, dense and empty words.
+  switch (random() % 4) {
+    case 0:
+      return 0;
+    case 1:
+      return std::uint64_t{1} << (random() % 64);
+    default:
+      return (std::uint64_t{random()} << 32 | random()) & (std::uint64_t{random()} << 32 | random());
   }
-  return positions;
 }
 
-std::vector<std::uint64_t> RandomMasks(std::mt19937& random, std::size_t blocks) {
-  std::vector<std::uint64_t> masks(blocks);
-  for (std::uint64_t& mask : masks) {
-    // Sparse, dense and empty blocks.
-    switch (random() % 4) {
-      case 0:
-        mask = 0;
-        break;
-      case 1:
-        mask = std::uint64_t{1} << (random() % 64);
-        break;
-      default:
-        mask =
-            (std::uint64_t{random()} << 32 | random()) & (std::uint64_t{random()} << 32 | random());
+bool BitAt(const std::uint64_t* mask, std::size_t at) {
+  return (mask[at / kBlockBytes] >> (at % kBlockBytes)) & 1;
+}
+
+// Every form lists each line feed from any start, once, in order, through
+// batches, with the counts before it from the start, as a walk byte by byte has
+// them; dense blocks take more than the four entries that each block writes.
+TEST(ListLineFeedsTest, EveryFormListsEachLineFeedWithTheCountsBeforeIt) {
+  std::mt19937 random(1818);
+  std::vector<std::uint32_t> memory(3 * LineFeedList::kEntries);
+  const LineFeedList list{memory.data(), memory.data() + LineFeedList::kEntries,
+                          memory.data() + 2 * LineFeedList::kEntries};
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t blocks = 1 + random() % (round % 4 == 0 ? 3 * LineFeedList::kBlocks : 5);
+    std::vector<std::uint64_t> words(kMaskKinds * (blocks + 1));
+    const ByteMasks masks{words.data(), blocks + 1};
+    for (std::size_t block = 0; block < blocks; ++block) {
+      masks[kLineFeeds][block] = round % 7 == 0 ? ~std::uint64_t{0} : RandomWord(random);
+      masks[kCountedBytes][block] = RandomWord(random);
+      masks[kCarriageReturns][block] = RandomWord(random);
+    }
+    const std::size_t start = random() % (blocks * kBlockBytes);
+    // What a walk finds.
+    std::vector<std::array<std::uint32_t, 3>> expected;
+    std::uint32_t counted = 0;
+    std::uint32_t returns = 0;
+    for (std::size_t at = start; at < blocks * kBlockBytes; ++at) {
+      if (BitAt(masks[kLineFeeds], at)) {
+        expected.push_back({static_cast<std::uint32_t>(at), counted, returns});
+      }
+      counted += BitAt(masks[kCountedBytes], at);
+      returns += BitAt(masks[kCarriageReturns], at);
+    }
+    for (const ClassifyForm& form : ClassifyForms()) {
+      if (!form.available()) continue;
+      const std::size_t before = start % kBlockBytes;
+      ListCursor cursor{start / kBlockBytes, ~std::uint64_t{0} << before,
+                        0 - static_cast<std::uint32_t>(
+                                SetBitCount(masks[kCountedBytes], start - before, start)),
+                        0 - static_cast<std::uint32_t>(
+                                SetBitCount(masks[kCarriageReturns], start - before, start))};
+      std::size_t taken = 0;
+      while (cursor.block < blocks) {
+        const std::size_t first = cursor.block;
+        const std::size_t listed = form.list(masks, cursor, blocks, list);
+        ASSERT_LE(cursor.block - first, LineFeedList::kBlocks) << form.name;
+        for (std::size_t k = 0; k < listed; ++k, ++taken) {
+          ASSERT_LT(taken, expected.size()) << form.name << " round " << round;
+          EXPECT_EQ(expected[taken][0], list.positions[k]) << form.name << " round " << round;
+          EXPECT_EQ(expected[taken][1], list.counted[k]) << form.name << " round " << round;
+          EXPECT_EQ(expected[taken][2], list.returns[k]) << form.name << " round " << round;
+        }
+      }
+      EXPECT_EQ(expected.size(), taken) << form.name << " round " << round;
     }
   }
-  return masks;
 }
 
-TEST(MarkWalkerTest, GivesEverySetBitOnceInOrderFromAnyByte) {
-  std::mt19937 random(181818);
+TEST(SetBitsTest, FirstAndCountFromAnyPositionToAny) {
+  std::mt19937 random(181);
   for (int round = 0; round < 3000; ++round) {
-    std::vector<std::uint64_t> masks = RandomMasks(random, 1 + random() % 4);
-    std::size_t size = masks.size() * kBlockBytes;
-    std::size_t first = random() % size;
-    std::size_t count = random() % (size - first + 1);
-    MarkWalker walker(masks.data(), first, count);
-    for (std::size_t expected : SetBits(masks, first, first + count)) {
-      ASSERT_EQ(expected - first, walker.Next()) << first << " " << count;
-    }
-    EXPECT_LE(count, walker.Next()) << first << " " << count;
-    EXPECT_LE(count, walker.Next()) << "and none again";
-  }
-}
-
-// The high-byte masks of `text`.
-std::vector<std::uint64_t> HighByteMasks(const std::string& text) {
-  std::vector<std::uint64_t> lineEnds(BlockCount(text.size()));
-  std::vector<std::uint64_t> highBytes(BlockCount(text.size()));
-  ClassifyBytes(text.data(), text.size(), {lineEnds.data(), highBytes.data()});
-  return highBytes;
-}
-
-TEST(ClassifiedTextTest, PiecesOfClassifiedTextsAppendedAtAnyOffset) {
-  std::mt19937 random(1818181818);
-  ClassifiedText gathered;
-  for (int round = 0; round < 300; ++round) {
-    std::string buffer = RandomText(random, 1 + random() % 300);
-    std::vector<std::uint64_t> masks = HighByteMasks(buffer);
-    gathered.Clear();
-    std::string text;
-    for (int piece = 0, pieces = static_cast<int>(random() % 5); piece < pieces; ++piece) {
-      std::size_t from = random() % buffer.size();
-      std::size_t count = random() % (buffer.size() - from + 1);
-      gathered.Append(masks.data(), from, count);
-      text += buffer.substr(from, count);
-    }
-    MarkWalker high(gathered.highBytes(), 0, text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-      if (IsHigh(text[at])) {
-        ASSERT_EQ(at, high.Next()) << round;
+    std::vector<std::uint64_t> mask(1 + random() % 4);
+    for (std::uint64_t& word : mask) word = RandomWord(random);
+    const std::size_t size = mask.size() * kBlockBytes;
+    const std::size_t from = random() % (size + 1);
+    const std::size_t to = from + random() % (size - from + 1);
+    std::size_t first = to;
+    std::size_t count = 0;
+    for (std::size_t at = to; at-- > from;) {
+      if (BitAt(mask.data(), at)) {
+        first = at;
+        ++count;
       }
     }
-    EXPECT_LE(text.size(), high.Next()) << round;
+    EXPECT_EQ(first, FirstSetBit(mask.data(), from, to)) << from << " " << to;
+    EXPECT_EQ(count, SetBitCount(mask.data(), from, to)) << from << " " << to;
   }
 }
 

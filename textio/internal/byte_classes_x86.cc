@@ -10,12 +10,13 @@ namespace {
 
 bool HasAvx2() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("popcnt");
 }
 
 constexpr ClassifyForm kForms[] = {
-    {"sse2", ClassifyBytesSse2, AlwaysAvailable},
-    {"avx2", ClassifyBytesAvx2, HasAvx2},
+    {"sse2", ClassifyBytesSse2, ListLineFeedsSse2, AlwaysAvailable},
+    {"avx2", ClassifyBytesAvx2, ListLineFeedsAvx2, HasAvx2},
 };
 static_assert(std::size(kForms) <= kMostVectorForms);
 

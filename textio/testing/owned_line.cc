@@ -26,13 +26,15 @@ Handle OpenedFile(FakePlatform& platform, const std::string& contents) {
 
 }  // namespace
 
-OwnedLine::OwnedLine(std::string_view before, std::string_view line, std::string_view after)
+OwnedLine::OwnedLine(std::string_view before, std::string_view line, std::string_view after,
+                     const ByteNames& names)
     : contents_(Contents(before, line, after)),
       buffer_(contents_.size()),
       reader_(platform_, OpenedFile(platform_, contents_), buffer_, buffer_.size(), false) {
   // The slack after the buffer holds bytes of every class, which no line may take
   // for its own.
   std::memset(buffer_.data() + buffer_.size(), '\xe4', kCopySlack);
+  reader_.Name(names);
   const Operation reading{OperationKind::kRead, kFileName};
   // One read brings the whole text: both lines lie in the buffer.
   if (!before.empty()) reader_.NextLine(&line_, before.size(), reading);

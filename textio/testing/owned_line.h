@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "textio/byte_names.h"
 #include "textio/line.h"
 #include "textio/line_reader.h"
 #include "textio/slack_text.h"
@@ -17,10 +18,13 @@ namespace textio {
 // own. The texts hold no line feed or carriage return.
 class OwnedLine {
  public:
-  explicit OwnedLine(std::string_view line) : OwnedLine({}, line, {}) {}
+  // The line `line`, its masks under `names`.
+  explicit OwnedLine(std::string_view line, const ByteNames& names = {})
+      : OwnedLine({}, line, {}, names) {}
   // The line `line`, read after the line `before` (none when it is empty), with
   // the bytes of `after` behind it in the buffer.
-  OwnedLine(std::string_view before, std::string_view line, std::string_view after);
+  OwnedLine(std::string_view before, std::string_view line, std::string_view after,
+            const ByteNames& names = {});
   OwnedLine(const OwnedLine&) = delete;
   OwnedLine& operator=(const OwnedLine&) = delete;
 

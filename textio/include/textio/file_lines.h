@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "textio/byte_names.h"
 #include "textio/channel.h"
 #include "textio/line.h"
 #include "textio/platform.h"
@@ -15,8 +16,8 @@ namespace textio {
 
 // The lines of an open file or stream, read straight through the platform in
 // transfers of the whole buffer, under the line rules of the channels' files:
-// each line whole, its data before its first carriage return, with where its
-// bytes above 0x7F lie. A failed read ends the reading; nothing is thrown.
+// each line whole, its data before its first carriage return, with what the masks
+// of `names` say of it. A failed read ends the reading; nothing is thrown.
 class FileLines {
  public:
   enum class Result { kLine, kEnd, kFailed };
@@ -24,7 +25,7 @@ class FileLines {
   // Reads `handle`, which must stay open while this lives, through `buffer`, which
   // must outlive it and which it may write over; a buffer serves one reading at a
   // time, and many after another, so that a run of files makes it once.
-  FileLines(Platform& platform, Handle handle, SlackBuffer& buffer);
+  FileLines(Platform& platform, Handle handle, SlackBuffer& buffer, const ByteNames& names = {});
   FileLines(const FileLines&) = delete;
   FileLines& operator=(const FileLines&) = delete;
   ~FileLines();

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "textio/byte_names.h"
 #include "textio/channel.h"
 #include "textio/formatting.h"
 #include "textio/line.h"
@@ -115,8 +116,10 @@ class TextIo {
   // the close of this one. The end of the input is a failure.
   std::string_view ReadField(Channel channel, std::size_t length);
 
-  // The lines of `channel`, for a run of reads that ends at the end of its input.
-  LineInput Lines(Channel channel);
+  // The lines of `channel`, for a run of reads that ends at the end of its input,
+  // with the masks of `names`, which single out those bytes in each line from the
+  // run's first line on.
+  LineInput Lines(Channel channel, const ByteNames& names = {});
   // The records of `channel`, for a run of writes.
   RecordOutput Records(Channel channel);
 
