@@ -34,6 +34,23 @@ void WriteBanner(textio::TextIo& io, std::string_view contact) {
   io.Write(kDefaultConsole, {" "});
 }
 
+// Writes the records of every line of `input` to `output`. The line path is
+// compiled as one: every call on it is inlined, the record writes of each class
+// of line among them.
+[[gnu::flatten]] void ConvertLines(textio::TextIo& io, const CharacterMap& map,
+                                   const SourceBytes& bytes, textio::LineInput& input,
+                                   textio::RecordOutput& output, textio::TextBuilder& converted) {
+  textio::Line line;
+  std::int64_t lineNumber = 0;
+  while (input.Next(&line)) {
+    ++lineNumber;
+    ForEachRecord(
+        map, bytes, line, converted,
+        [&](textio::SlackText text, std::size_t blanks) { output.Write(text, blanks); },
+        [&](textio::SlackText) { WarnOfLine(io, lineNumber); });
+  }
+}
+
 }  // namespace
 
 void FormFileNames(std::string_view typed, FixedText& inputName, FixedText& outputName) {
@@ -55,7 +72,6 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
 
   FixedText inputName(kNameFieldLength);
   FixedText outputName(kNameFieldLength);
-  textio::Line sourceLine;
   textio::TextBuilder convertedLine;
   for (char answer = 'y'; answer == 'Y' || answer == 'y';) {
     io.Write(textio::kConsoleOutputChannel, {"Please input Name of Input--File (without .tex)"});
@@ -68,14 +84,7 @@ void ConversionDialogue(textio::TextIo& io, std::string_view contact) {
 
     textio::LineInput input = io.Lines(kInputChannel, bytes.names());
     textio::RecordOutput output = io.Records(kOutputChannel);
-    std::int64_t lineNumber = 0;
-    while (input.Next(&sourceLine)) {
-      ++lineNumber;
-      ForEachRecord(
-          map, bytes, sourceLine, convertedLine,
-          [&](textio::SlackText text, std::size_t blanks) { output.Write(text, blanks); },
-          [&](textio::SlackText) { WarnOfLine(io, lineNumber); });
-    }
+    ConvertLines(io, map, bytes, input, output, convertedLine);
     io.Close(kOutputChannel);
     io.Close(kInputChannel);
     io.Write(kDefaultConsole, {"Once more(Y,N)?"});

@@ -32,32 +32,38 @@ void ForEachPiece(textio::SlackText text, bool mayHoldMarks, Record&& record, Wa
 
 // Shows the three lines on the console that ask the user to check line
 // `lineNumber`, where a piece was found after the step budget ran out.
-void WarnOfLine(textio::TextIo& io, std::int64_t lineNumber);
+// Rare, and kept out of the line path that is compiled as one.
+[[gnu::noinline, gnu::cold]] void WarnOfLine(textio::TextIo& io, std::int64_t lineNumber);
+
+// Whether the data of `line` ends in a blank. The byte after an empty line's data,
+// which its slack holds, stands in for its last: either way an empty line's
+// record is empty, so it only chooses which of two ways leads there.
+inline bool EndsInBlank(const textio::Line& line) {
+  const std::string_view data = line.view();
+  return data.data()[data.size() - (data.size() != 0)] == textio::kBlank;
+}
 
 // Whether the source line `line` is written as it was read, one record: it holds
 // no configured byte where the blank is not configured, so that conversion leaves
 // it as it is, it is not split (IsSplit), and it has no blank at its end, which
 // its record would drop.
 inline bool IsWrittenAsRead(const CharacterMap& map, const textio::Line& line) {
-  const std::string_view data = line.view();
-  return line.counted() == 0 && !map.replacesBlank() && !IsSplit(data) &&
-         (data.empty() || data.back() != textio::kBlank);
+  return line.counted() == 0 && !map.replacesBlank() & !IsSplit(line.view()) & !EndsInBlank(line);
 }
 
 // Calls `record(text, blanks)` for each record that the source line `line`, read
-// under the names of `bytes`, is written as: the line itself where it is written
-// as read; else each piece of its text up to its last non-blank, split where it
-// lies when it holds no configured byte, or of its conversion, built in
-// `converted`, with `warn` as ForEachPiece calls it. The comment and span rules
-// look at a line only where its masks say it may hold a mark. The texts stay
-// valid until the next conversion or the next transfer on the line's channel.
+// under the names of `bytes`, is written as, with `warn` as ForEachPiece calls it:
+// - the line itself, where it is written as read;
+// - the pieces of its text up to its last non-blank, split where it lies, where
+//   it holds no configured byte and the blank is not configured;
+// - its conversion in fixed steps (ConvertInFixedSteps), where it can be;
+// - else the pieces of its conversion (ConvertLine).
+// Conversions are built in `converted`. The comment and span rules look at a line
+// only where its masks say it may hold a mark. The texts stay valid until the
+// next conversion or the next transfer on the line's channel.
 template <typename Record, typename Warn>
 void ForEachRecord(const CharacterMap& map, const SourceBytes& bytes, const textio::Line& line,
                    textio::TextBuilder& converted, Record&& record, Warn&& warn) {
-  if (IsWrittenAsRead(map, line)) {
-    record(line.text(), std::size_t{0});
-    return;
-  }
   auto pieces = [&](textio::SlackText text) {
     if (!IsSplit(text.view())) {
       record(text, std::size_t{0});
@@ -65,9 +71,19 @@ void ForEachRecord(const CharacterMap& map, const SourceBytes& bytes, const text
     }
     ForEachPiece(text, bytes.MayHoldMarks(line), record, warn);
   };
-  if (line.counted() == 0 && !map.replacesBlank()) {
-    pieces(line.text().Part(textio::UpToLastNonBlank(line.view())));
-    return;
+  if (!map.replacesBlank()) {
+    if (line.counted() == 0) {
+      if (IsWrittenAsRead(map, line)) {
+        record(line.text(), std::size_t{0});
+        return;
+      }
+      pieces(line.text().Part(textio::UpToLastNonBlank(line.view())));
+      return;
+    }
+    if (ConvertsInFixedSteps(line) & !EndsInBlank(line)) {
+      record(ConvertInFixedSteps(map, line, converted), std::size_t{0});
+      return;
+    }
   }
   pieces(ConvertLine(map, line, converted));
 }

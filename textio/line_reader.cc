@@ -57,9 +57,8 @@ LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer,
       ctrlZEndsInput_(ctrlZEndsInput),
       stride_(internal::BlockCount(buffer.size()) + 1),
       masks_(new std::uint64_t[internal::kMaskKinds * stride_]()),
-      listMemory_(new std::uint32_t[3 * internal::LineFeedList::kEntries]),
-      list_{listMemory_.get(), listMemory_.get() + internal::LineFeedList::kEntries,
-            listMemory_.get() + 2 * internal::LineFeedList::kEntries} {
+      listMemory_(new internal::ListedLineFeed[internal::LineFeedList::kEntries]),
+      list_{listMemory_.get()} {
   // The listing counts positions of the buffer in 32 bits.
   if (buffer.size() > std::numeric_limits<std::uint32_t>::max()) {
     ProgrammingError("a line buffer of more than 4 GiB");

@@ -62,12 +62,12 @@ class LineReader {
     // The line lies before its listed line feed, within the buffer; its counts are
     // those of the listing.
     const std::size_t start = readPosition_;
-    const std::size_t lineFeed = list_.positions[next_];
-    auto counted = static_cast<std::size_t>(list_.counted[next_] - countedAtLine_);
-    const std::uint32_t returns = list_.returns[next_] - returnsAtLine_;
-    countedAtLine_ = list_.counted[next_];
-    returnsAtLine_ = list_.returns[next_];
-    ++next_;
+    const internal::ListedLineFeed& listed = list_.entries[next_++];
+    const std::size_t lineFeed = listed.position;
+    auto counted = static_cast<std::size_t>(listed.counted - countedAtLine_);
+    const std::uint32_t returns = listed.returns - returnsAtLine_;
+    countedAtLine_ = listed.counted;
+    returnsAtLine_ = listed.returns;
     readPosition_ = lineFeed + 1;
     const char* bytes = buffer_.data() + start;
     std::size_t length = lineFeed - start;
@@ -131,9 +131,10 @@ class LineReader {
   // holds none.
   std::size_t TakeLineFeed() {
     if (next_ == listed_ && !ListMore()) return validCount_;
-    countedAtLine_ = list_.counted[next_];
-    returnsAtLine_ = list_.returns[next_];
-    return list_.positions[next_++];
+    const internal::ListedLineFeed& listed = list_.entries[next_++];
+    countedAtLine_ = listed.counted;
+    returnsAtLine_ = listed.returns;
+    return listed.position;
   }
   // Where the data of the line from `start` to `lineFeed` ends: at its first
   // carriage return.
@@ -181,7 +182,7 @@ class LineReader {
   std::unique_ptr<std::uint64_t[]> masks_;
   // The buffer's line feeds listed, a batch at a time: those from next_ to
   // listed_ are still to be taken, and the cursor is where the listing goes on.
-  std::unique_ptr<std::uint32_t[]> listMemory_;
+  std::unique_ptr<internal::ListedLineFeed[]> listMemory_;
   internal::LineFeedList list_;
   std::size_t listed_ = 0;
   std::size_t next_ = 0;

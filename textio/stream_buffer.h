@@ -86,10 +86,10 @@ class StreamBuffer final : public GatheringOutput {
     char* out = memory_.data() + pendingCount_;
     Copy(out, text);
     out += text.size();
-    if (blanks != 0) {
-      FillBlanks(out, blanks);
-      out += blanks;
-    }
+    // No blanks are a short copy too, into the slack, which the line end and
+    // later records write over.
+    FillBlanks(out, blanks);
+    out += blanks;
     out[0] = kLineEnd[0];
     out[1] = kLineEnd[1];
     pendingCount_ += total;

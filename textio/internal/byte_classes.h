@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 #include "textio/byte_names.h"
 
@@ -72,22 +73,23 @@ void ClassifyBytes(const char* bytes, std::size_t count, const ClassTable& table
                    ByteMasks masks);
 
 // Classifies `count` bytes as ClassifyBytes does, a block at a time:
-// `classifyBlock(block, table, masks, index)` sets the masks of block `index` from
-// the 64 bytes at `block`. The last part of a block is classified from a copy,
-// with zero bytes, which no table names, after it. Each form passes a block
-// function of its own file, so that each instantiation is compiled for its own
-// instruction set and none stands in for another.
-template <auto classifyBlock>
-void ClassifyEachBlock(const char* bytes, std::size_t count, const ClassTable& table,
+// `classifier(block, masks, index)` sets the masks of block `index` from the 64
+// bytes at `block`. The last part of a block is classified from a copy, with zero
+// bytes after it, whose bits are then cleared. Each form passes a classifier of a
+// type of its own file, made once for the call from the table, so that each
+// instantiation is compiled for its own instruction set and none stands in for
+// another.
+template <typename Classifier>
+void ClassifyEachBlock(const char* bytes, std::size_t count, const Classifier& classifier,
                        ByteMasks masks) {
   std::size_t whole = count / kBlockBytes;
   for (std::size_t block = 0; block < whole; ++block) {
-    classifyBlock(bytes + block * kBlockBytes, table, masks, block);
+    classifier(bytes + block * kBlockBytes, masks, block);
   }
   if (std::size_t rest = count % kBlockBytes; rest != 0) {
     char last[kBlockBytes] = {};
     std::memcpy(last, bytes + whole * kBlockBytes, rest);
-    classifyBlock(last, table, masks, whole);
+    classifier(last, masks, whole);
     // A zero byte may be named: the bits past the text are cleared.
     const std::uint64_t inside = (std::uint64_t{1} << rest) - 1;
     for (std::size_t kind = 0; kind < kMaskKinds; ++kind) {
@@ -96,19 +98,23 @@ void ClassifyEachBlock(const char* bytes, std::size_t count, const ClassTable& t
   }
 }
 
-// The line feeds of classified masks, listed a batch of blocks at a time: the
-// position of each, and the number of counted bytes and of carriage returns from
-// the listing's start up to it, counted modulo 2^32 so that differences of two
-// entries are exact.
+// A line feed listed: its position, and the number of counted bytes and of
+// carriage returns from the listing's start up to it, counted modulo 2^32 so that
+// differences of two entries are exact.
+struct ListedLineFeed {
+  std::uint32_t position;
+  std::uint32_t counted;
+  std::uint32_t returns;
+};
+
+// The line feeds of classified masks, listed a batch of blocks at a time.
 struct LineFeedList {
   // The most blocks listed at once, and the entries that their listing may write:
   // one for each of their bytes, and a few past the last, which it writes over.
   static constexpr std::size_t kBlocks = 64;
   static constexpr std::size_t kEntries = kBlocks * kBlockBytes + 4;
 
-  std::uint32_t* positions;
-  std::uint32_t* counted;
-  std::uint32_t* returns;
+  ListedLineFeed* entries;
 };
 
 // Where a listing stands: the next block, the bits of its line feeds still to
@@ -122,53 +128,58 @@ struct ListCursor {
 
 // Lists the line feeds of the blocks from `cursor` up to `endBlock`, at most
 // LineFeedList::kBlocks of them, into `list`, moves the cursor past them, and
-// returns how many it listed. Each form instantiates it with a count of set bits
-// and a count of trailing zeros (64 for no bit) of its own file, as for
-// ClassifyEachBlock.
-template <auto popCount, auto trailingZeros>
+// returns how many it listed. Each form instantiates it with a count of set bits,
+// a count of trailing zeros (64 for no bit) and the bits of a word below a
+// position (all of them at 64) of its own file, as for ClassifyEachBlock.
+template <auto popCount, auto trailingZeros, auto below>
 std::size_t ListEachLineFeed(ByteMasks masks, ListCursor& cursor, std::size_t endBlock,
                              LineFeedList list) {
-  const std::uint64_t* lineFeeds = masks[kLineFeeds];
-  const std::uint64_t* counted = masks[kCountedBytes];
-  const std::uint64_t* returns = masks[kCarriageReturns];
+  const std::uint64_t* const lineFeeds = masks[kLineFeeds];
+  const std::uint64_t* const counted = masks[kCountedBytes];
+  const std::uint64_t* const returns = masks[kCarriageReturns];
   std::size_t block = cursor.block;
   const std::size_t end =
       endBlock - block > LineFeedList::kBlocks ? block + LineFeedList::kBlocks : endBlock;
   std::uint64_t bits = cursor.firstBits;
   std::uint32_t countedSoFar = cursor.counted;
   std::uint32_t returnsSoFar = cursor.returns;
-  std::size_t n = 0;
-  auto below = [](std::uint64_t word, unsigned count) {
-    return count < 64 ? word & ((std::uint64_t{1} << count) - 1) : word;
-  };
+  ListedLineFeed* out = list.entries;
   for (; block < end; ++block, bits = ~std::uint64_t{0}) {
     std::uint64_t feeds = lineFeeds[block] & bits;
     const std::uint64_t countedWord = counted[block];
     const std::uint64_t returnWord = returns[block];
     const auto base = static_cast<std::uint32_t>(block * kBlockBytes);
-    const auto found = static_cast<std::size_t>(popCount(feeds));
-    // Four at once, as most blocks hold fewer: the entries past the block's are
-    // written over by the next block's.
-    for (std::size_t k = 0; k < 4; ++k) {
-      const auto at = static_cast<unsigned>(trailingZeros(feeds));
-      list.positions[n + k] = base + at;
-      list.counted[n + k] = countedSoFar + static_cast<std::uint32_t>(popCount(below(countedWord, at)));
-      list.returns[n + k] = returnsSoFar + static_cast<std::uint32_t>(popCount(below(returnWord, at)));
-      feeds &= feeds - 1;
+    ListedLineFeed* const first = out;
+    out += popCount(feeds);
+    auto list = [&](auto withReturns) {
+      auto take = [&](ListedLineFeed* entry) {
+        const auto at = static_cast<unsigned>(trailingZeros(feeds));
+        entry->position = base + at;
+        entry->counted = countedSoFar + static_cast<std::uint32_t>(popCount(below(countedWord, at)));
+        entry->returns =
+            withReturns ? returnsSoFar + static_cast<std::uint32_t>(popCount(below(returnWord, at)))
+                        : returnsSoFar;
+        feeds &= feeds - 1;
+      };
+      // Four at once, as most blocks hold fewer: the entries past the block's are
+      // written over by the next block's.
+      take(first);
+      take(first + 1);
+      take(first + 2);
+      take(first + 3);
+      for (ListedLineFeed* entry = first + 4; feeds != 0; ++entry) take(entry);
+    };
+    // Most texts have carriage returns before every line feed or before none.
+    if (returnWord == 0) {
+      list(std::false_type());
+    } else {
+      list(std::true_type());
     }
-    for (std::size_t k = 4; k < found; ++k) {
-      const auto at = static_cast<unsigned>(trailingZeros(feeds));
-      list.positions[n + k] = base + at;
-      list.counted[n + k] = countedSoFar + static_cast<std::uint32_t>(popCount(below(countedWord, at)));
-      list.returns[n + k] = returnsSoFar + static_cast<std::uint32_t>(popCount(below(returnWord, at)));
-      feeds &= feeds - 1;
-    }
-    n += found;
     countedSoFar += static_cast<std::uint32_t>(popCount(countedWord));
     returnsSoFar += static_cast<std::uint32_t>(popCount(returnWord));
   }
   cursor = {block, ~std::uint64_t{0}, countedSoFar, returnsSoFar};
-  return n;
+  return static_cast<std::size_t>(out - list.entries);
 }
 
 // One form of the classification, for an instruction set or none: its

@@ -9,6 +9,9 @@ namespace {
 
 int PopCount(std::uint64_t bits) { return std::popcount(bits); }
 int TrailingZeros(std::uint64_t bits) { return std::countr_zero(bits); }
+std::uint64_t Below(std::uint64_t bits, unsigned count) {
+  return count < 64 ? bits & ((std::uint64_t{1} << count) - 1) : bits;
+}
 
 }  // namespace
 
@@ -30,7 +33,7 @@ void ClassifyBytesPlain(const char* bytes, std::size_t count, const ClassTable& 
 
 std::size_t ListLineFeedsPlain(ByteMasks masks, ListCursor& cursor, std::size_t endBlock,
                                LineFeedList list) {
-  return ListEachLineFeed<PopCount, TrailingZeros>(masks, cursor, endBlock, list);
+  return ListEachLineFeed<PopCount, TrailingZeros, Below>(masks, cursor, endBlock, list);
 }
 
 }  // namespace textio::internal

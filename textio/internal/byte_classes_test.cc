@@ -157,9 +157,8 @@ bool BitAt(const std::uint64_t* mask, std::size_t at) {
 // them; dense blocks take more than the four entries that each block writes.
 TEST(ListLineFeedsTest, EveryFormListsEachLineFeedWithTheCountsBeforeIt) {
   std::mt19937 random(1818);
-  std::vector<std::uint32_t> memory(3 * LineFeedList::kEntries);
-  const LineFeedList list{memory.data(), memory.data() + LineFeedList::kEntries,
-                          memory.data() + 2 * LineFeedList::kEntries};
+  std::vector<ListedLineFeed> memory(LineFeedList::kEntries);
+  const LineFeedList list{memory.data()};
   for (int round = 0; round < 400; ++round) {
     const std::size_t blocks = 1 + random() % (round % 4 == 0 ? 3 * LineFeedList::kBlocks : 5);
     std::vector<std::uint64_t> words(kMaskKinds * (blocks + 1));
@@ -196,9 +195,9 @@ TEST(ListLineFeedsTest, EveryFormListsEachLineFeedWithTheCountsBeforeIt) {
         ASSERT_LE(cursor.block - first, LineFeedList::kBlocks) << form.name;
         for (std::size_t k = 0; k < listed; ++k, ++taken) {
           ASSERT_LT(taken, expected.size()) << form.name << " round " << round;
-          EXPECT_EQ(expected[taken][0], list.positions[k]) << form.name << " round " << round;
-          EXPECT_EQ(expected[taken][1], list.counted[k]) << form.name << " round " << round;
-          EXPECT_EQ(expected[taken][2], list.returns[k]) << form.name << " round " << round;
+          EXPECT_EQ(expected[taken][0], list.entries[k].position) << form.name << " round " << round;
+          EXPECT_EQ(expected[taken][1], list.entries[k].counted) << form.name << " round " << round;
+          EXPECT_EQ(expected[taken][2], list.entries[k].returns) << form.name << " round " << round;
         }
       }
       EXPECT_EQ(expected.size(), taken) << form.name << " round " << round;

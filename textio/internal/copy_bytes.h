@@ -21,17 +21,24 @@ inline constexpr std::size_t kShortCopyLength = kShortCopyBlocks * kShortCopyBlo
 static_assert(kShortCopyLength <= kCopySlack, "the short copy stays in the slack");
 
 // Copies `count` bytes from `from` to `to`, where both are followed by kCopySlack
-// bytes: the short copy, or the library's for a longer text.
+// bytes: up to twice kShortCopyLength bytes in two short copies, the first of the
+// text and the one that ends it, which overlap in a shorter text, so that it
+// decides nothing on the length; the library's copy for a longer text.
 inline void CopyWithSlack(char* to, const char* from, std::size_t count) {
-  if (count > kShortCopyLength) {
+  if (count > 2 * kShortCopyLength) {
     std::memcpy(to, from, count);
     return;
   }
-  for (std::size_t at = 0; at < kShortCopyLength; at += kShortCopyBlock) {
-    char block[kShortCopyBlock];
-    std::memcpy(block, from + at, kShortCopyBlock);
-    std::memcpy(to + at, block, kShortCopyBlock);
-  }
+  auto shortCopy = [](char* target, const char* source) {
+    for (std::size_t at = 0; at < kShortCopyLength; at += kShortCopyBlock) {
+      char block[kShortCopyBlock];
+      std::memcpy(block, source + at, kShortCopyBlock);
+      std::memcpy(target + at, block, kShortCopyBlock);
+    }
+  };
+  shortCopy(to, from);
+  const std::size_t last = count > kShortCopyLength ? count - kShortCopyLength : 0;
+  shortCopy(to + last, from + last);
 }
 
 // Copies `count` bytes from `from` to `to`, which do not overlap. The runs of the
