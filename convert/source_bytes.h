@@ -2,7 +2,9 @@
 #ifndef TEXCHANGE_CONVERT_SOURCE_BYTES_H_
 #define TEXCHANGE_CONVERT_SOURCE_BYTES_H_
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "replacement_table.h"
@@ -33,16 +35,30 @@ class SourceBytes {
   // converted line is no longer what the source's masks say, and every line may.
   bool MayHoldMarks(const textio::Line& line) const {
     if (!marksDecide_) return true;
-    for (std::size_t offset = 0; offset < line.size(); offset += 64) {
-      const std::uint64_t after = line.SingleBits(kLetterV, offset + 1) | line.SingleBits(kLetterL, offset + 1);
-      const std::uint64_t marks =
-          line.SingleBits(kPercent, offset) | (line.SingleBits(kBackslash, offset) & after);
-      if (marks != 0) return true;
+    // Window by window; a letter's bit in the next window stands after the last
+    // byte of this one. A line of two windows, as most are, takes no loop.
+    auto marks = [](const Singles& at, const Singles& next) {
+      const std::uint64_t letters = at[kLetterV] | at[kLetterL];
+      const std::uint64_t nextLetters = next[kLetterV] | next[kLetterL];
+      return at[kPercent] | (at[kBackslash] & (letters >> 1 | nextLetters << 63));
+    };
+    Singles at = line.SinglesAt(0);
+    Singles next = line.SinglesAt(kWindow);
+    if (line.size() <= 2 * kWindow) {
+      return (marks(at, next) | marks(next, Singles{})) != 0;
     }
-    return false;
+    for (std::size_t offset = kWindow;; offset += kWindow) {
+      if (marks(at, next) != 0) return true;
+      if (offset >= line.size()) return false;
+      at = next;
+      next = line.SinglesAt(offset + kWindow);
+    }
   }
 
  private:
+  using Singles = std::array<std::uint64_t, textio::ByteNames::kMostSingles>;
+  static constexpr std::size_t kWindow = 64;
+
   textio::ByteNames names_;
   bool marksDecide_;
 };

@@ -15,4 +15,6 @@ void Line::NoSuchSingle() {
   ProgrammingError("a single byte that was not named");
 }
 
+void Line::OutsideLine() { ProgrammingError("masks of a line looked at far past its end"); }
+
 }  // namespace textio

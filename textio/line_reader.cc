@@ -55,7 +55,7 @@ LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer,
       buffer_(buffer),
       blockSize_(blockSize),
       ctrlZEndsInput_(ctrlZEndsInput),
-      stride_(internal::BlockCount(buffer.size()) + 1),
+      stride_(internal::BlockCount(buffer.size()) + 1 + Line::kSpareWords),
       masks_(new std::uint64_t[internal::kMaskKinds * stride_]()),
       listMemory_(new internal::ListedLineFeed[internal::LineFeedList::kEntries]),
       list_{listMemory_.get()} {
@@ -120,7 +120,7 @@ void LineReader::KeepPadding(bool text, const Operation& operation) {
 
 Line LineReader::SpilledLine() {
   const SlackText text = spill_.text();
-  const std::size_t stride = internal::BlockCount(text.size()) + 1;
+  const std::size_t stride = internal::BlockCount(text.size()) + 1 + Line::kSpareWords;
   spillMasks_.assign(internal::kMaskKinds * stride, 0);
   const internal::ByteMasks masks{spillMasks_.data(), stride};
   internal::ClassifyBytes(text.data(), text.size(), classes_, masks);

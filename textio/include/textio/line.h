@@ -2,6 +2,7 @@
 #ifndef TEXCHANGE_TEXTIO_LINE_H_
 #define TEXCHANGE_TEXTIO_LINE_H_
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -33,19 +34,31 @@ class Line {
   std::size_t counted() const { return counted_; }
   // The marks of 64 bytes of the line from byte `offset` on: bit j stands for byte
   // `offset + j`, and the bits of bytes past the line are clear, all of them from
-  // an offset at or past its size. A window of two mask words, as a line within
-  // them is, takes no decision on what they hold.
-  std::uint64_t CountedBits(std::size_t offset) const { return Bits(kCountedKind, offset); }
+  // an offset at or past its size. An offset more than kMaskBytes past the size is
+  // a programming error: the program is aborted. A window of two mask words, as a
+  // line within them is, takes no decision on what they hold.
+  std::uint64_t CountedBits(std::size_t offset) const {
+    return Window(kCountedKind, offset) & Inside(offset);
+  }
   // The same for the single byte `single`, its place in ByteNames::singles(); any
   // other is a programming error.
   std::uint64_t SingleBits(std::size_t single, std::size_t offset) const {
     if (single >= ByteNames::kMostSingles) NoSuchSingle();
-    return Bits(kFirstSingleKind + single, offset);
+    return Window(kFirstSingleKind + single, offset) & Inside(offset);
+  }
+  // The same for every single byte at once, in their order.
+  std::array<std::uint64_t, ByteNames::kMostSingles> SinglesAt(std::size_t offset) const {
+    const std::uint64_t inside = Inside(offset);
+    std::array<std::uint64_t, ByteNames::kMostSingles> bits;
+    for (std::size_t single = 0; single < bits.size(); ++single) {
+      bits[single] = Window(kFirstSingleKind + single, offset) & inside;
+    }
+    return bits;
   }
   // Whether the line holds a byte above 0x7F.
   bool HasHighByte() const {
     for (std::size_t offset = 0; offset < size(); offset += kMaskBytes) {
-      if (Bits(kHighKind, offset) != 0) return true;
+      if ((Window(kHighKind, offset) & Inside(offset)) != 0) return true;
     }
     return false;
   }
@@ -79,32 +92,41 @@ class Line {
   static constexpr std::size_t kFirstSingleKind = 1;
   static constexpr std::size_t kHighKind = kFirstSingleKind + ByteNames::kMostSingles;
   static constexpr std::size_t kKinds = kHighKind + 1;
-  static constexpr std::uint64_t kNoMarks[kKinds * 2] = {};
+  // The words after a mask's own that a window may read: a window from up to
+  // kMaskBytes past the last byte reads the word after that byte's next.
+  static constexpr std::size_t kSpareWords = 2;
+  static constexpr std::uint64_t kNoMarks[kKinds * (1 + kSpareWords)] = {};
 
   // Byte i of `text` is byte `first + i` of a text whose masks start at `masks`,
-  // `stride` words apart, with a word after each; `counted` of its bytes are
-  // counted.
+  // `stride` words apart, with kSpareWords after the words of each that its bytes
+  // take; `counted` of its bytes are counted.
   Line(SlackText text, const std::uint64_t* masks, std::size_t stride, std::size_t first,
        std::size_t counted)
       : text_(text), masks_(masks), stride_(stride), first_(first), counted_(counted) {}
 
   [[noreturn]] static void NoSuchSingle();
 
-  std::uint64_t Bits(std::size_t kind, std::size_t offset) const {
-    if (offset >= size()) return 0;
+  // The bits of mask `kind` for the 64 bytes from `offset`, bytes past the line's
+  // included.
+  std::uint64_t Window(std::size_t kind, std::size_t offset) const {
+    if (offset > size() + kMaskBytes) OutsideLine();
     const std::uint64_t* mask = masks_ + kind * stride_;
     const std::size_t at = first_ + offset;
     const std::size_t word = at / kMaskBytes;
     const unsigned shift = at % kMaskBytes;
     // The second word's bits go above the first's; a shift of 64 leaves none.
-    const std::uint64_t bits = mask[word] >> shift | (mask[word + 1] << 1) << (63 - shift);
-    const std::size_t left = size() - offset;
-    return left < kMaskBytes ? bits & ((std::uint64_t{1} << left) - 1) : bits;
+    return mask[word] >> shift | (mask[word + 1] << 1) << (63 - shift);
   }
+  // The bits of a window from `offset` that stand for bytes of the line.
+  std::uint64_t Inside(std::size_t offset) const {
+    const std::size_t left = offset < size() ? size() - offset : 0;
+    return left < kMaskBytes ? (std::uint64_t{1} << left) - 1 : ~std::uint64_t{0};
+  }
+  [[noreturn]] static void OutsideLine();
 
   SlackText text_;
   const std::uint64_t* masks_ = kNoMarks;
-  std::size_t stride_ = 2;
+  std::size_t stride_ = 1 + kSpareWords;
   std::size_t first_ = 0;
   std::size_t counted_ = 0;
 };
