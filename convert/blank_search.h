@@ -13,6 +13,11 @@ namespace convert {
 // the form for the processor it builds for.
 std::int64_t NextBlank(std::string_view text, std::int64_t column);
 
+// The last blank column of `text` at or before `column`, looking back no further
+// than `most` columns: column 0, before the text, and the columns after it are
+// blank. Without a blank there, `column - most`. `most` is at least 0.
+std::int64_t PreviousBlank(std::string_view text, std::int64_t column, std::int64_t most);
+
 }  // namespace convert
 
 #endif  // TEXCHANGE_CONVERT_BLANK_SEARCH_H_

@@ -11,4 +11,14 @@ std::int64_t NextBlank(std::string_view text, std::int64_t column) {
   return column;
 }
 
+std::int64_t PreviousBlank(std::string_view text, std::int64_t column, std::int64_t most) {
+  auto length = static_cast<std::int64_t>(text.size());
+  const std::int64_t last = column - most;
+  while (column > last && column >= 1 && column <= length &&
+         text[static_cast<std::size_t>(column - 1)] != textio::kBlank) {
+    --column;
+  }
+  return column;
+}
+
 }  // namespace convert

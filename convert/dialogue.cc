@@ -34,21 +34,35 @@ void WriteBanner(textio::TextIo& io, std::string_view contact) {
   io.Write(kDefaultConsole, {" "});
 }
 
-// Writes the records of every line of `input` to `output`. The line path is
-// compiled as one: every call on it is inlined, the record writes of each class
-// of line among them.
+// Writes the records of a line that is not written as read. Each record write is
+// compiled into it.
+[[gnu::noinline, gnu::flatten]] void WriteRecordsOf(textio::TextIo& io, const CharacterMap& map,
+                                                    const SourceBytes& bytes,
+                                                    const textio::Line& line,
+                                                    textio::TextBuilder& converted,
+                                                    textio::RecordOutput& output,
+                                                    std::int64_t lineNumber) {
+  ForEachRecord(
+      map, bytes, line, converted,
+      [&](textio::SlackText text, std::size_t blanks) { output.Write(text, blanks); },
+      [&](textio::SlackText) { WarnOfLine(io, lineNumber); });
+}
+
+// Writes the records of every line of `input` to `output`, those of ForEachRecord.
+// The line path is compiled as one: the lines written as read, as most are, are
+// written in it; the others are written apart.
 [[gnu::flatten]] void ConvertLines(textio::TextIo& io, const CharacterMap& map,
                                    const SourceBytes& bytes, textio::LineInput& input,
                                    textio::RecordOutput& output, textio::TextBuilder& converted) {
-  textio::Line line;
   std::int64_t lineNumber = 0;
-  while (input.Next(&line)) {
+  input.ForEach([&](const textio::Line& line) {
     ++lineNumber;
-    ForEachRecord(
-        map, bytes, line, converted,
-        [&](textio::SlackText text, std::size_t blanks) { output.Write(text, blanks); },
-        [&](textio::SlackText) { WarnOfLine(io, lineNumber); });
-  }
+    if (IsWrittenAsRead(map, line)) {
+      output.Write(line.text());
+      return;
+    }
+    WriteRecordsOf(io, map, bytes, line, converted, output, lineNumber);
+  });
 }
 
 }  // namespace

@@ -62,11 +62,12 @@ bool LineSplitter::Next(Piece& piece) {
   Column breakPos = NextBlank(text_, anchor_);
   bool warn = false;
   if (breakPos >= kBackwardColumn) {
-    --breakPos;
-    while (!IsBlankColumn(text_, breakPos) && stepCount_ <= kStepBudget) {
-      --breakPos;
-      ++stepCount_;
-    }
+    // Back a step at a time while the column is not blank and the steps taken do
+    // not exceed the budget.
+    const Column start = breakPos - 1;
+    const StepCount allowed = stepCount_ <= kStepBudget ? kStepBudget + 1 - stepCount_ : 0;
+    breakPos = PreviousBlank(text_, start, allowed);
+    stepCount_ += start - breakPos;
     warn = stepCount_ >= kStepBudget;
   }
   Column first = anchor_ - kPieceLead;

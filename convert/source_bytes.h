@@ -35,29 +35,16 @@ class SourceBytes {
   // converted line is no longer what the source's masks say, and every line may.
   bool MayHoldMarks(const textio::Line& line) const {
     if (!marksDecide_) return true;
-    // Window by window; a letter's bit in the next window stands after the last
-    // byte of this one. A line of two windows, as most are, takes no loop.
-    auto marks = [](const Singles& at, const Singles& next) {
+    // A letter at the first byte of the next block stands after the last of this.
+    return line.AnySingles([](const Singles& at, const Singles& next) {
       const std::uint64_t letters = at[kLetterV] | at[kLetterL];
       const std::uint64_t nextLetters = next[kLetterV] | next[kLetterL];
       return at[kPercent] | (at[kBackslash] & (letters >> 1 | nextLetters << 63));
-    };
-    Singles at = line.SinglesAt(0);
-    Singles next = line.SinglesAt(kWindow);
-    if (line.size() <= 2 * kWindow) {
-      return (marks(at, next) | marks(next, Singles{})) != 0;
-    }
-    for (std::size_t offset = kWindow;; offset += kWindow) {
-      if (marks(at, next) != 0) return true;
-      if (offset >= line.size()) return false;
-      at = next;
-      next = line.SinglesAt(offset + kWindow);
-    }
+    });
   }
 
  private:
   using Singles = std::array<std::uint64_t, textio::ByteNames::kMostSingles>;
-  static constexpr std::size_t kWindow = 64;
 
   textio::ByteNames names_;
   bool marksDecide_;

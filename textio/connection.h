@@ -47,6 +47,11 @@ class Connection {
     return reader_.NextTypedLine(line, keep, Reading());
   }
 
+  // Hands out the lines that the buffer holds whole and that are listed next, as
+  // LineReader::NextBatch does; never for lines typed at a terminal.
+  bool NextBatch(LineBatch* batch) { return !typed_ && reader_.NextBatch(batch); }
+  void EndBatch() { reader_.EndBatch(); }
+
   // Names the bytes that the masks of the lines read from now on single out.
   void Name(const ByteNames& names) { reader_.Name(names); }
 

@@ -195,6 +195,7 @@ bool LineReader::NextLineAcrossRefills(Line* line, std::size_t keep,
 }
 
 bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& operation) {
+  if (batchLive_) ReadWithinBatch();
   Discard();
   Transfer transfer = ReadSome(platform_, handle_, buffer_.data(), buffer_.size());
   if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused, transfer.error);
@@ -223,7 +224,10 @@ bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& op
   return true;
 }
 
+void LineReader::ReadWithinBatch() { ProgrammingError("lines read within a batch of lines"); }
+
 bool LineReader::Refill(const Operation& operation) {
+  if (batchLive_) ReadWithinBatch();
   // After a read of many blocks that failed, the reads end where blocks of the
   // stream end, from its start.
   const std::size_t restOfBlock =

@@ -14,6 +14,7 @@
 #include "textio/internal/byte_classes.h"
 #include "textio/internal/padding_runs.h"
 #include "textio/line.h"
+#include "textio/line_batch.h"
 #include "textio/platform.h"
 #include "textio/slack_text.h"
 #include "textio/text_builder.h"
@@ -90,6 +91,31 @@ class LineReader {
     return true;
   }
 
+  // Hands out the lines that the buffer holds whole and that are listed next, as
+  // `*batch`, and takes them: false when it holds none, or where 0x1A ends the
+  // input. No line may be read until the batch is ended (EndBatch): a read in
+  // between is a programming error, as it would write over what the batch views.
+  bool NextBatch(LineBatch* batch) {
+    if (ctrlZEndsInput_ || batchLive_ || (next_ == listed_ && !ListMore())) return false;
+    batch->entry_ = list_.entries + next_;
+    batch->end_ = list_.entries + listed_;
+    batch->bytes_ = buffer_.data();
+    batch->masks_ = masks_.get();
+    batch->stride_ = stride_;
+    batch->next_ = readPosition_;
+    batch->countedAt_ = countedAtLine_;
+    batch->returnsAt_ = returnsAtLine_;
+    const LineBatch::Entry& last = list_.entries[listed_ - 1];
+    readPosition_ = std::size_t{last.position} + 1;
+    countedAtLine_ = last.counted;
+    returnsAtLine_ = last.returns;
+    next_ = listed_;
+    batchLive_ = true;
+    return true;
+  }
+  // Ends the batch that NextBatch handed out.
+  void EndBatch() { batchLive_ = false; }
+
   // Names the bytes that the masks of the lines read from now on single out; the
   // bytes read and not taken yet are classified again.
   void Name(const ByteNames& names);
@@ -120,6 +146,7 @@ class LineReader {
 
   // Lists the next line feeds of the buffer, if any: whether it listed one.
   bool ListMore() {
+    if (batchLive_) ReadWithinBatch();
     while (cursor_.block < endBlock_) {
       listed_ = internal::ListLineFeeds(Masks(), cursor_, endBlock_, list_);
       next_ = 0;
@@ -146,8 +173,11 @@ class LineReader {
     return internal::SetBitCount(Masks()[internal::kCountedBytes], start, start + length);
   }
   internal::ByteMasks Masks() const { return {masks_.get(), stride_}; }
+  [[noreturn]] static void ReadWithinBatch();
   // Reads a line that the buffer does not hold to its line feed.
-  bool NextLineAcrossRefills(Line* line, std::size_t keep, const Operation& operation);
+  // Rare, and kept out of the line path.
+  [[gnu::noinline]] bool NextLineAcrossRefills(Line* line, std::size_t keep,
+                                               const Operation& operation);
   // Whether the `size` bytes of a line before its line feed make it the end of
   // the input, where 0x1A ends it.
   static bool EndsInput(const char* start, std::size_t size);
@@ -191,6 +221,7 @@ class LineReader {
   // The counts of the listing at the line feed before readPosition_.
   std::uint32_t countedAtLine_ = 0;
   std::uint32_t returnsAtLine_ = 0;
+  bool batchLive_ = false;  // a batch views the list
   // What is kept of a line that crosses a refill, and its masks; then the padding
   // read after it, which is text only if more text follows.
   TextBuilder spill_;

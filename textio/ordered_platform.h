@@ -82,7 +82,7 @@ class OrderedPlatform final : public Platform {
   std::span<const char* const> Arguments() override;
 
  private:
-  void GatheringNow(GatheringOutput& output);
+  [[gnu::noinline]] void GatheringNow(GatheringOutput& output);
 
   Platform& behind_;
   GatheringOutput* last_ = nullptr;  // the output that took the last bytes

@@ -144,8 +144,9 @@ class StreamBuffer final : public GatheringOutput {
       internal::CopyWithSlack(out, kBlankRun.data(), count);
     }
   }
-  void AppendAcrossHandOvers(std::string_view bytes);
-  void AppendRecordAcrossHandOvers(std::string_view text, std::size_t blanks);
+  // Rare, and kept out of the line path.
+  [[gnu::noinline]] void AppendAcrossHandOvers(std::string_view bytes);
+  [[gnu::noinline]] void AppendRecordAcrossHandOvers(std::string_view text, std::size_t blanks);
   void HandOverDueBlocksNow();
   // Hands over the lead and the first `count` pending bytes, of which a failure in
   // the last `lastPart` is reported as `last` and one before them as a write.

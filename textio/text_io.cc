@@ -57,6 +57,13 @@ bool LineInput::Next(Line* line) {
   return connection_->NextLine(line, kWholeLine);
 }
 
+bool LineInput::NextBatch(LineBatch* batch) {
+  openings_.Check("lines read from a channel closed or opened again since");
+  return connection_->NextBatch(batch);
+}
+
+void LineInput::EndBatch() { connection_->EndBatch(); }
+
 void RecordOutput::Write(SlackText text, std::size_t blanks) {
   openings_.Check("records written to a channel closed or opened again since");
   if (blanks > kMostRecordBlanks) ProgrammingError("a record of more blanks than it can hold");

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "textio/byte_names.h"
+#include "textio/line_batch.h"
 
 namespace textio::internal {
 
@@ -98,14 +99,8 @@ void ClassifyEachBlock(const char* bytes, std::size_t count, const Classifier& c
   }
 }
 
-// A line feed listed: its position, and the number of counted bytes and of
-// carriage returns from the listing's start up to it, counted modulo 2^32 so that
-// differences of two entries are exact.
-struct ListedLineFeed {
-  std::uint32_t position;
-  std::uint32_t counted;
-  std::uint32_t returns;
-};
+// A line feed listed, as a batch of lines takes it.
+using ListedLineFeed = LineBatch::Entry;
 
 // The line feeds of classified masks, listed a batch of blocks at a time.
 struct LineFeedList {

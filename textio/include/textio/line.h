@@ -13,6 +13,7 @@
 
 namespace textio {
 
+class LineBatch;
 class LineReader;
 
 // The data of a line that a read handed out, with what the masks of its read say
@@ -83,7 +84,42 @@ class Line {
     run(SlackText(bytes + done, limit - done));
   }
 
+  // Whether `combine(singles, next)` gives a bit that stands for a byte of the
+  // line, where `singles` holds the word of each single byte's mask, in their
+  // order, for a block of 64 bytes that the line reaches, and `next` those of the
+  // block after it: bit j stands for byte j of the block. A line within three
+  // blocks, as most are, takes no loop.
+  template <typename Combine>
+  bool AnySingles(Combine&& combine) const {
+    const std::size_t end = first_ + size();
+    const std::size_t firstWord = first_ / kMaskBytes;
+    auto singles = [&](std::size_t word) {
+      std::array<std::uint64_t, ByteNames::kMostSingles> bits;
+      for (std::size_t single = 0; single < bits.size(); ++single) {
+        bits[single] = masks_[(kFirstSingleKind + single) * stride_ + word];
+      }
+      return bits;
+    };
+    auto combined = [&](std::size_t word, const auto& at, const auto& next) {
+      return combine(at, next) & Within(word, first_, end);
+    };
+    auto at = singles(firstWord);
+    auto next = singles(firstWord + 1);
+    auto after = singles(firstWord + 2);
+    std::uint64_t found = combined(firstWord, at, next) | combined(firstWord + 1, next, after);
+    at = after;
+    next = singles(firstWord + 3);
+    found |= combined(firstWord + 2, at, next);
+    for (std::size_t word = firstWord + 3; found == 0 && word * kMaskBytes < end; ++word) {
+      at = next;
+      next = singles(word + 1);
+      found = combined(word, at, next);
+    }
+    return found != 0;
+  }
+
  private:
+  friend class LineBatch;
   friend class LineReader;
   // The bytes that a mask word covers.
   static constexpr std::size_t kMaskBytes = 64;
@@ -92,9 +128,10 @@ class Line {
   static constexpr std::size_t kFirstSingleKind = 1;
   static constexpr std::size_t kHighKind = kFirstSingleKind + ByteNames::kMostSingles;
   static constexpr std::size_t kKinds = kHighKind + 1;
-  // The words after a mask's own that a window may read: a window from up to
-  // kMaskBytes past the last byte reads the word after that byte's next.
-  static constexpr std::size_t kSpareWords = 2;
+  // The words after a mask's own that a look may read: a window from up to
+  // kMaskBytes past the last byte reads the word after that byte's next, and
+  // AnySingles the three after the first of a line of one word.
+  static constexpr std::size_t kSpareWords = 3;
   static constexpr std::uint64_t kNoMarks[kKinds * (1 + kSpareWords)] = {};
 
   // Byte i of `text` is byte `first + i` of a text whose masks start at `masks`,
@@ -116,6 +153,13 @@ class Line {
     const unsigned shift = at % kMaskBytes;
     // The second word's bits go above the first's; a shift of 64 leaves none.
     return mask[word] >> shift | (mask[word + 1] << 1) << (63 - shift);
+  }
+  // The bits of mask word `word` that stand for bytes from `from` up to `to`.
+  static std::uint64_t Within(std::size_t word, std::size_t from, std::size_t to) {
+    const std::size_t base = word * kMaskBytes;
+    const std::uint64_t low = from > base ? ~std::uint64_t{0} << (from - base) : ~std::uint64_t{0};
+    const std::size_t high = to > base ? to - base : 0;
+    return high < kMaskBytes ? low & ((std::uint64_t{1} << high) - 1) : low;
   }
   // The bits of a window from `offset` that stand for bytes of the line.
   std::uint64_t Inside(std::size_t offset) const {

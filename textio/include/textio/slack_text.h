@@ -16,13 +16,14 @@ namespace textio {
 inline constexpr std::size_t kCopySlack = 64;
 
 class Line;
+class LineBatch;
 class LineReader;
 class SlackBuffer;
 
 // A view of bytes that kCopySlack more bytes follow, which copies may read: a line
 // that a read hands out, a text built by TextBuilder, any part of either. Only a
-// SlackBuffer makes one, from its own memory, or a read from the buffer it reads
-// into, or a Line from its own text, so a text without its slack cannot be made,
+// SlackBuffer makes one, from its own memory, or a read (a reader or its batch of
+// lines) from the buffer it reads into, or a Line from its own text, so a text without its slack cannot be made,
 // and the copies that rely on the slack take nothing else.
 class SlackText {
  public:
@@ -45,6 +46,7 @@ class SlackText {
 
  private:
   friend class Line;
+  friend class LineBatch;
   friend class LineReader;
   friend class SlackBuffer;
   static constexpr char kNothing[kCopySlack] = {};

@@ -12,6 +12,7 @@
 #include "textio/channel.h"
 #include "textio/formatting.h"
 #include "textio/line.h"
+#include "textio/line_batch.h"
 #include "textio/programming_error.h"
 #include "textio/slack_text.h"
 
@@ -50,8 +51,36 @@ class LineInput {
   // the input.
   bool Next(Line* line);
 
+  // Calls `visit(line)` with every line up to the end of the input, in order, as
+  // Next reads them: the lines that the buffer holds whole a batch at a time, the
+  // others one by one. `visit` may write to any channel but read none of this
+  // one's lines: a read of them then is a programming error.
+  template <typename Visit>
+  void ForEach(Visit&& visit) {
+    Line line;
+    for (;;) {
+      LineBatch batch;
+      if (NextBatch(&batch)) {
+        const BatchEnd end{*this};
+        while (batch.Next(&line)) visit(line);
+        continue;
+      }
+      if (!Next(&line)) return;
+      visit(line);
+    }
+  }
+
  private:
   friend class TextIo;
+  // Ends the batch of NextBatch, however its visits end.
+  struct BatchEnd {
+    LineInput& input;
+    ~BatchEnd() { input.EndBatch(); }
+  };
+  // The lines of the next batch, if the channel has one.
+  bool NextBatch(LineBatch* batch);
+  void EndBatch();
+
   LineInput(Connection& connection, ChannelOpenings openings)
       : connection_(&connection), openings_(openings) {}
   Connection* connection_;

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#ifndef TEXCHANGE_TEXTIO_LINE_BATCH_H_
+#define TEXCHANGE_TEXTIO_LINE_BATCH_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "textio/line.h"
+#include "textio/slack_text.h"
+
+namespace textio {
+
+class LineReader;
+
+// The lines of a read buffer that one listing of its line feeds found, handed out
+// one after another with what their masks say, each from its entry and the one
+// before: the line path's state stays in the batch, which its user keeps where it
+// runs. Only a reader makes one; it views the reader's buffer, masks and list,
+// and stays valid until the reader's next read of lines.
+class LineBatch {
+ public:
+  // A line feed listed: its position in the buffer, and the number of counted
+  // bytes and of carriage returns from the listing's start up to it, counted
+  // modulo 2^32 so that differences of two entries are exact.
+  struct Entry {
+    std::uint32_t position;
+    std::uint32_t counted;
+    std::uint32_t returns;
+  };
+
+  // No lines.
+  LineBatch() = default;
+
+  // Sets `*line` to the next line, under the line rules of its reader: its data
+  // ends at its first carriage return. Returns false after the last.
+  bool Next(Line* line) {
+    if (entry_ == end_) return false;
+    const Entry& entry = *entry_++;
+    const std::size_t start = next_;
+    next_ = std::size_t{entry.position} + 1;
+    std::size_t length = entry.position - start;
+    auto counted = static_cast<std::size_t>(entry.counted - countedAt_);
+    const std::uint32_t returns = entry.returns - returnsAt_;
+    countedAt_ = entry.counted;
+    returnsAt_ = entry.returns;
+    // The carriage return of a line end of two bytes is no counted byte.
+    if (returns != 0) {
+      if (returns == 1 && bytes_[entry.position - 1] == '\r') {
+        --length;
+      } else {
+        CutAtReturn(start, &length, &counted);
+      }
+    }
+    *line = Line(SlackText(bytes_ + start, length), masks_, stride_, start, counted);
+    return true;
+  }
+
+ private:
+  friend class LineReader;
+  // Ends the `*length` bytes at `start` at their first carriage return, and
+  // counts their counted bytes.
+  void CutAtReturn(std::size_t start, std::size_t* length, std::size_t* counted) const;
+
+  const Entry* entry_ = nullptr;  // the next line's line feed
+  const Entry* end_ = nullptr;
+  const char* bytes_ = nullptr;
+  const std::uint64_t* masks_ = nullptr;
+  std::size_t stride_ = 0;
+  std::size_t next_ = 0;  // where the next line starts
+  // The counts of the entry before the next line's.
+  std::uint32_t countedAt_ = 0;
+  std::uint32_t returnsAt_ = 0;
+};
+
+}  // namespace textio
+
+#endif  // TEXCHANGE_TEXTIO_LINE_BATCH_H_
