@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -372,6 +374,182 @@ TEST(ConversionDialogueTest, AgreesWithTheLiteralAlgorithmsThroughEveryBuffer) {
       }
     }
   }
+}
+
+// The table of a configuration of the seven bytes of `bytes`, in order.
+ReplacementTable TableOf(const std::string& bytes) {
+  ReplacementTable table;
+  for (int i = 1; i <= kEntryCount; ++i) {
+    textio::Assign(table.entry(i).configured.All(), {std::string_view(bytes).substr(i - 1, 1)});
+  }
+  return table;
+}
+
+// Converts `source` through the dialogue, its file read through buffers of each
+// of `bufferSizes`, and expects the output file and the console that the literal
+// algorithms give for its lines: the records of each line, and the warning of each
+// piece found after the step budget ran out, with its line's number, in order.
+void ExpectTheLiteralAlgorithmsThroughBuffers(const std::string& source,
+                                              std::initializer_list<std::size_t> bufferSizes) {
+  const ReplacementTable table = TableOf("\xe4\xf6\xfc\xdf\xc4\xd6\xdc");
+  std::string expectedFile;
+  std::string warnings;
+  std::int64_t lineNumber = 0;
+  for (const std::string& line : LiteralLines(source, false)) {
+    ++lineNumber;
+    LiteralConversion converted = LiteralConvertLine(table, line);
+    LiteralOutput output =
+        LiteralWriteConvertedLine(converted.convertedLine, converted.lastNonBlank);
+    for (const std::string& record : output.records) expectedFile += record + "\r\n";
+    for (std::size_t i = 0; i < output.warningsAfter.size(); ++i) {
+      char number[32];
+      std::snprintf(number, sizeof number, "%11lld", static_cast<long long>(lineNumber));
+      warnings +=
+          std::string("\r\nDanger!!!\r\nPlease control Line Number ") + number + "\r\nCannot split";
+    }
+  }
+  const std::string expectedConsole = Opening() + "\r\n" + kPrompt + "\r\n" + OutputIs("a.txc") +
+                                      warnings + "\r\n" + tests::kOnceMore + "\r\n";
+  for (std::size_t bufferSize : bufferSizes) {
+    FakePlatform platform;
+    platform.files["a.tex"].data = source;
+    platform.input = "a\nn\n";
+    ASSERT_EQ(0, RunDialogue(platform, textio::kDeviceBufferSize, bufferSize)) << bufferSize;
+    const std::string& file = platform.files["a.txc"].data;
+    if (file != expectedFile) {
+      // The first record that differs, and the source line it came from.
+      std::size_t at = 0;
+      while (at < file.size() && at < expectedFile.size() && file[at] == expectedFile[at]) ++at;
+      const std::size_t from =
+          expectedFile.rfind('\n', at) == std::string::npos ? 0 : expectedFile.rfind('\n', at) + 1;
+      ADD_FAILURE() << "buffers of " << bufferSize << ": the record from byte " << from
+                    << " reads\n"
+                    << file.substr(from, file.find('\n', from) - from) << "\nnot\n"
+                    << expectedFile.substr(from, expectedFile.find('\n', from) - from);
+      return;
+    }
+    ASSERT_EQ(expectedConsole, platform.output) << "buffers of " << bufferSize;
+  }
+}
+
+// Appends `line`, ended by `end`, to `source` so that it starts at byte `offset`
+// of a 64-byte word of the file, with short lines of 'f' before it that take it
+// there: from none to many of them, so that a word holds from one line feed to
+// dozens.
+void AddAtOffset(std::string& source, std::size_t offset, const std::string& line,
+                 const std::string& end) {
+  for (std::size_t filler = (offset + 128 - source.size() % 64) % 64; filler > 0;) {
+    const std::size_t length = std::min((filler + offset) % 4, filler - 1);
+    source += std::string(length, 'f') + '\n';
+    filler -= length + 1;
+  }
+  source += line + end;
+}
+
+// `length` bytes of words of seven letters, each followed by a blank.
+std::string Words(std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    text += i % 8 == 7 ? ' ' : static_cast<char>('a' + i % 8 + (i / 8) % 3 * 8);
+  }
+  return text;
+}
+
+// `text` with `bytes` written over it from `at` on.
+std::string With(std::string text, std::size_t at, const std::string& bytes) {
+  return text.replace(at, bytes.size(), bytes);
+}
+
+TEST(ConversionDialogueTest, EachWayOfALineAgreesWithTheLiteralAlgorithmsAtEveryWordOffset) {
+  // Lines at the edges of the four ways a line is written: as read (no configured
+  // byte, shorter than the split column, no blank at its end); split where it lies
+  // (no configured byte otherwise); converted in fixed steps (one or two configured
+  // bytes, converted shorter than the split column); converted (the rest). Each
+  // starts at every offset of a mask word, so that its bytes fall on either side
+  // of the word edges, and the lines of one buffer are handed out in batches.
+  const std::string a = "\xe4";
+  const std::string o = "\xf6";
+  const std::string sz = "\xdf";
+  const std::string rows[] = {
+      // As read; an empty line is one empty record either way.
+      "",
+      "x",
+      Words(58) + "z",
+      "abc\\verb|a b|%",
+      // Split where they lie: long enough, or with a blank at the end.
+      Words(59) + "z",
+      Words(60) + "z",
+      Words(58) + " ",
+      " ",
+      "z" + std::string(70, ' '),
+      Words(58) + "z" + std::string(12, ' '),
+      Words(127) + "z",
+      std::string(130, 'w'),
+      // One configured byte: converted to 59 columns, then to 60.
+      a,
+      a + Words(53) + "z",
+      Words(54) + sz,
+      With(Words(54) + "z", 27, o),
+      a + Words(54) + "z",
+      Words(55) + sz,
+      // Two configured bytes: converted to 59 columns, then to 60.
+      a + o,
+      a + Words(49) + sz,
+      With(a + Words(49) + "z", 25, o),
+      With(Words(50) + sz, 1, a),
+      a + Words(50) + sz,
+      With(Words(51) + sz, 0, o),
+      // Configured bytes with a blank at the end, converted the long way.
+      a + " ",
+      a + Words(48) + o + "  ",
+      // Three configured bytes, at 59 and at 60 converted columns.
+      a + o + sz,
+      a + Words(44) + o + sz,
+      With(a + Words(45) + sz, 20, o),
+      a + Words(45) + o + sz,
+      With(With(Words(46) + sz, 23, o), 0, a),
+      // Configured bytes in each word of a long line.
+      With(With(With(a + Words(148) + sz, 63, o), 64, a), 128, sz),
+      std::string(7, 'c') + a + std::string(150, 'c'),
+  };
+  std::string source;
+  for (std::size_t offset = 0; offset < 64; ++offset) {
+    for (std::size_t row = 0; row < std::size(rows); ++row) {
+      AddAtOffset(source, offset, rows[row], (offset + row) % 3 == 0 ? "\n" : "\r\n");
+    }
+  }
+  ExpectTheLiteralAlgorithmsThroughBuffers(source, {64, 1024, 4096, 256 * 1024});
+}
+
+TEST(ConversionDialogueTest, AMarkInEachWordOfALineAgreesWithTheLiteralAlgorithms) {
+  // Lines of 60 to 193 bytes with a comment sign or an inline verbatim span in the
+  // first, the second or the third 64 bytes of the line, and the line placed so
+  // that the mark lies at the first byte of a mask word, at its last, at the
+  // line's first and last offsets in a word, and at one offset more that changes
+  // from line to line. Half of them hold a configured byte and are converted,
+  // the others are split where they lie; a mark that the masks missed would leave
+  // a break inside a comment or a span.
+  const std::string marks[] = {"%", "\\verb|a b|", "\\lstinline|x y|"};
+  std::string source;
+  std::size_t round = 0;
+  for (std::size_t length = 60; length <= 193; ++length) {
+    for (const std::string& mark : marks) {
+      for (std::size_t word = 0; word * 64 < length; ++word, ++round) {
+        const std::size_t within = (length * 7 + word * 23 + mark.size() * 11) % 64;
+        std::size_t at = word * 64 + within;
+        if (at + mark.size() > length) at = length - mark.size();
+        if (at < word * 64) continue;
+        std::string line = With(Words(length), at, mark);
+        if (round % 2 == 1) line[(at + mark.size() + round) % length] = '\xfc';
+        const std::size_t inWord = at % 64;
+        for (std::size_t offset :
+             {(64 - inWord) % 64, 63 - inWord, std::size_t{0}, std::size_t{63}, round * 37 % 64}) {
+          AddAtOffset(source, offset, line, round % 4 == 0 ? "\n" : "\r\n");
+        }
+      }
+    }
+  }
+  ExpectTheLiteralAlgorithmsThroughBuffers(source, {64, 1024, 4096, 256 * 1024});
 }
 
 // `source` with an 'x' after each 0x1A that would end its line and the input, and

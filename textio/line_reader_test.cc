@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -186,19 +189,55 @@ void ExpectMasksOf(const Line& line, const ByteNames& names, const std::string& 
   ASSERT_EQ(expectedCounted, counted) << where;
   ASSERT_EQ(expectedCounted.size(), line.counted()) << where;
   ASSERT_EQ(high, line.HasHighByte()) << where;
+  // The combinations of the words of the single bytes' masks: each single byte,
+  // and each pair of them one right after the other, which may stand on either
+  // side of a word edge. The byte after the line's last lies outside it, but a
+  // combination may look at it: a pair whose first byte is the last is found or
+  // not.
+  const std::string_view singles = names.singles();
+  for (std::size_t k = 0; k < singles.size(); ++k) {
+    const bool holds = line.view().find(singles[k]) != std::string_view::npos;
+    ASSERT_EQ(holds, line.AnySingles([k](const auto& at, const auto&) { return at[k]; }))
+        << where << " single " << k;
+    const bool endsInIt = line.size() != 0 && line.view().back() == singles[k];
+    for (std::size_t after = 0; after < singles.size(); ++after) {
+      const char pair[] = {singles[k], singles[after]};
+      const bool follows = line.view().find(std::string_view(pair, 2)) != std::string_view::npos;
+      const bool found = line.AnySingles([k, after](const auto& at, const auto& next) {
+        return at[k] & (at[after] >> 1 | next[after] << 63);
+      });
+      if (follows || !endsInIt) {
+        ASSERT_EQ(follows, found) << where << " single " << k << " before single " << after;
+      }
+    }
+  }
+  // Each byte's kinds, looked up once: bit 0 for a counted byte, bit 1 + k for
+  // single k.
+  std::array<unsigned, 256> kinds{};
+  for (char c : names.counted()) kinds[static_cast<unsigned char>(c)] |= 1;
+  for (std::size_t k = 0; k < names.singles().size(); ++k) {
+    kinds[static_cast<unsigned char>(names.singles()[k])] |= 2u << k;
+  }
+  std::vector<unsigned> kindsOfByte;
+  for (char c : line.view()) kindsOfByte.push_back(kinds[static_cast<unsigned char>(c)]);
   for (std::size_t offset = 0; offset <= line.size() + 64; ++offset) {
     std::uint64_t expectedBits = 0;
-    std::vector<std::uint64_t> expectedSingles(names.singles().size());
+    std::array<std::uint64_t, ByteNames::kMostSingles> expectedSingles{};
     for (std::size_t j = 0; j < 64 && offset + j < line.size(); ++j) {
-      const char c = line.view()[offset + j];
-      if (names.counted().find(c) != std::string_view::npos) expectedBits |= std::uint64_t{1} << j;
+      const unsigned kind = kindsOfByte[offset + j];
+      if (kind == 0) continue;
+      if ((kind & 1) != 0) expectedBits |= std::uint64_t{1} << j;
       for (std::size_t k = 0; k < names.singles().size(); ++k) {
-        if (names.singles()[k] == c) expectedSingles[k] |= std::uint64_t{1} << j;
+        if ((kind & 2u << k) != 0) expectedSingles[k] |= std::uint64_t{1} << j;
       }
     }
     ASSERT_EQ(expectedBits, line.CountedBits(offset)) << where << " offset " << offset;
     for (std::size_t k = 0; k < names.singles().size(); ++k) {
       ASSERT_EQ(expectedSingles[k], line.SingleBits(k, offset)) << where << " offset " << offset;
+    }
+    const auto all = line.SinglesAt(offset);
+    for (std::size_t k = 0; k < names.singles().size(); ++k) {
+      ASSERT_EQ(expectedSingles[k], all[k]) << where << " all singles at offset " << offset;
     }
   }
 }
@@ -261,6 +300,182 @@ TEST(LineReaderTest, AHighByteCountsOnlyInItsOwnLine) {
       ++index;
     });
     EXPECT_EQ(expected.size(), index);
+  }
+}
+
+// The lines of `contents` split the plain way, byte by byte: each ends at its line
+// feed, a last one without it as if it had it, and its data ends at its first
+// carriage return. The contents end in no padding.
+Lines SplitPlainly(const std::string& contents) {
+  Lines lines;
+  std::string line;
+  bool inData = true;
+  for (char c : contents) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      inData = true;
+    } else if (c == '\r') {
+      inData = false;
+    } else if (inData) {
+      line += c;
+    }
+  }
+  if (!line.empty() || !inData) lines.push_back(line);
+  return lines;
+}
+
+// A line read, with what its masks say.
+struct ReadLine {
+  std::string data;
+  std::size_t counted;
+  bool operator==(const ReadLine&) const = default;
+};
+
+// Reads every line of `contents` whole through a buffer of `size` bytes under
+// `names`, as a run of lines does: the lines that the buffer holds whole a batch at
+// a time, the others one by one. Calls `visit(line, inBatch)` with each, and
+// whether a batch gave it.
+template <typename Visit>
+void ForEachLineInBatches(const std::string& contents, std::size_t size, const ByteNames& names,
+                          Visit&& visit) {
+  FakePlatform platform;
+  platform.files["in.tex"].data = contents;
+  Handle handle = kNoHandle;
+  ASSERT_EQ(0, platform.Open("in.tex", Access::kReadOnly, false, &handle));
+  SlackBuffer buffer(size);
+  LineReader reader(platform, handle, buffer, size, false);
+  reader.Name(names);
+  const Operation reading{OperationKind::kRead, "in.tex"};
+  Line line;
+  for (;;) {
+    LineBatch batch;
+    if (reader.NextBatch(&batch)) {
+      while (batch.Next(&line)) visit(line, true);
+      reader.EndBatch();
+      continue;
+    }
+    if (!reader.NextLine(&line, kWhole, [&] { return reading; })) break;
+    visit(line, false);
+  }
+  platform.Close(handle);
+}
+
+// Lines of every length from 1 to 193 bytes, three mask words and one byte,
+// starting at every offset of a word: short filler lines, from none to many, take
+// each there. The counted and single bytes lie at a line's first byte and its
+// last, in the middle word of a line of more than two words, or on either side of
+// the edges between its words, some of them pairs of single bytes. Lines end in a
+// line feed, a carriage return and line feed, or a lone carriage return with bytes
+// after it up to the line feed, counted ones among them, which the line leaves
+// out. Read a line at a time and a batch at a time, through buffers of one mask
+// word and of many, every line is the plain split's and its masks say what its
+// bytes are.
+TEST(LineReaderTest, EveryLengthAtEveryOffsetOfAWordAlikeLineByLineAndInBatches) {
+  const ByteNames names("\xe4\xdf#", "%\\v");
+  const std::string counted = "\xe4\xdf#";
+  const std::string singles = "%\\v";
+  const std::string ends[] = {"\n", "\r\n", "\r#\xe4 tail%\n", "\r\r\n", "\r\n", "\n"};
+  std::string contents;
+  std::vector<bool> fillers;  // of each line, whether it is a filler
+  std::size_t round = 0;
+  for (std::size_t length = 1; length <= 193; ++length) {
+    for (std::size_t offset = 0; offset < 64; ++offset, ++round) {
+      // The filler: short lines from the text's end to a line feed just before
+      // `offset`, from none to many in a word, so that a word holds from one line
+      // feed to dozens.
+      for (std::size_t filler = (offset + 128 - contents.size() % 64) % 64, next = round;
+           filler > 0; ++next) {
+        std::string fill(std::min(next % 5, filler - 1), 'f');
+        if (fill.size() > 2) fill[1] = counted[next % counted.size()];
+        contents += fill + '\n';
+        filler -= fill.size() + 1;
+        fillers.push_back(true);
+      }
+      std::string line(length, 'a');
+      for (std::size_t i = 0; i < length; i += 7) line[i] = ' ';
+      // The bytes of the line's first and second mask words around their edges.
+      const std::size_t edge = 64 - offset;
+      const std::size_t nextEdge = 128 - offset;
+      auto put = [&](std::size_t at, const std::string& kinds, std::size_t which) {
+        if (at < length) line[at] = kinds[which % kinds.size()];
+      };
+      switch (round % 7) {
+        case 0:
+          put(0, counted, round);
+          put(length - 1, counted, round + 1);
+          if (length > 128) put(length / 2, counted, round + 2);
+          break;
+        case 1:
+          put(0, singles, round);
+          put(length - 1, singles, round + 1);
+          if (length > 128) put(length / 2, singles, round + 2);
+          break;
+        case 2:
+          put(edge - 1, counted, round);
+          put(edge, singles, round);
+          put(nextEdge - 1, singles, round + 1);
+          put(nextEdge, counted, round + 1);
+          break;
+        case 3:
+          put(edge - 1, singles, round);
+          put(edge, counted, round);
+          put(nextEdge - 1, counted, round + 1);
+          put(nextEdge, singles, round + 1);
+          if (length > 128) put(length - 1, counted, round + 2);
+          break;
+        case 4:
+          // Pairs of single bytes across the edges.
+          put(edge - 1, singles, round);
+          put(edge, singles, round + 1);
+          put(nextEdge - 1, singles, round + 2);
+          put(nextEdge, singles, round);
+          break;
+        default:
+          break;  // nothing named
+      }
+      contents += line + ends[round % std::size(ends)];
+      fillers.push_back(false);
+    }
+  }
+  const Lines expected = SplitPlainly(contents);
+  ASSERT_EQ(fillers.size(), expected.size());
+  for (std::size_t size : {64, 1024, 4096, 256 * 1024}) {
+    std::vector<ReadLine> byLine;
+    std::vector<ReadLine> inBatches;
+    auto check = [&](std::vector<ReadLine>& read, const char* way) {
+      return [&read, &expected, &fillers, &names, size, way](const Line& line) {
+        // The first fault is told; the lines after it would only echo it.
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::string where = std::string(way) + ", line " + std::to_string(read.size()) +
+                                  " in buffers of " + std::to_string(size);
+        ASSERT_LT(read.size(), expected.size()) << where;
+        ASSERT_EQ(expected[read.size()], line.view()) << where;
+        if (fillers[read.size()]) {
+          // Of a filler, its count alone.
+          std::size_t count = 0;
+          for (char c : line.view()) count += names.counted().find(c) != std::string_view::npos;
+          ASSERT_EQ(count, line.counted()) << where;
+        } else {
+          ExpectMasksOf(line, names, where);
+        }
+        read.push_back({std::string(line.view()), line.counted()});
+      };
+    };
+    ForEachLine(contents, size, kWhole, false, check(byLine, "line by line"), names);
+    std::size_t batched = 0;
+    ForEachLineInBatches(
+        contents, size, names,
+        [&, visit = check(inBatches, "in batches")](const Line& line, bool inBatch) {
+          batched += inBatch;
+          visit(line);
+        });
+    EXPECT_EQ(expected.size(), byLine.size()) << size;
+    EXPECT_EQ(byLine, inBatches) << size;
+    // A buffer of many lines hands most of them out in batches.
+    if (size > 64) {
+      EXPECT_GT(batched, expected.size() / 2) << size;
+    }
   }
 }
 
