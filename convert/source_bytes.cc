@@ -27,10 +27,11 @@ bool ReplacesAny(const CharacterMap& map, std::string_view bytes) {
 }  // namespace
 
 SourceBytes::SourceBytes(const CharacterMap& map)
-    : names_(ConfiguredBytes(map), kMarkBytes),
+    : names_(ConfiguredBytes(map), kMarks),
       // No replacement holds a '%', nor a backslash before 'v' or 'l', nor starts
       // with a 'v' or an 'l': a converted line holds a mark only where its source
       // does, unless a mark byte or the blank is replaced.
-      marksDecide_(!ReplacesAny(map, kMarkBytes) && !map.replacesBlank()) {}
+      marksDecide_(!ReplacesAny(map, kMarks.alone) && !ReplacesAny(map, kMarks.lead) &&
+                   !ReplacesAny(map, kMarks.followers) && !map.replacesBlank()) {}
 
 }  // namespace convert

@@ -18,13 +18,11 @@ namespace convert {
 // names(): a line read under other names tells nothing true here.
 class SourceBytes {
  public:
-  // The single bytes, in the order of their masks: the comment sign, the
-  // backslash, and the letters after a backslash that start the commands of
-  // inline verbatim spans.
-  static constexpr std::string_view kMarkBytes = "%\\vl";
-  enum Mark : std::size_t { kPercent, kBackslash, kLetterV, kLetterL };
+  // The marks: the comment sign, and a backslash before the letters that start
+  // the commands of inline verbatim spans.
+  static constexpr textio::ByteNames::Marks kMarks{"%", "\\", "vl"};
 
-  // The configured bytes of `map`, counted, and the mark bytes.
+  // The configured bytes of `map`, counted, and the marks.
   explicit SourceBytes(const CharacterMap& map);
 
   const textio::ByteNames& names() const { return names_; }
@@ -33,19 +31,9 @@ class SourceBytes {
   // verbatim span: the line holds a '%', or a backslash before a 'v' or an 'l'.
   // Where the configuration replaces one of those bytes or the blank, the
   // converted line is no longer what the source's masks say, and every line may.
-  bool MayHoldMarks(const textio::Line& line) const {
-    if (!marksDecide_) return true;
-    // A letter at the first byte of the next block stands after the last of this.
-    return line.AnySingles([](const Singles& at, const Singles& next) {
-      const std::uint64_t letters = at[kLetterV] | at[kLetterL];
-      const std::uint64_t nextLetters = next[kLetterV] | next[kLetterL];
-      return at[kPercent] | (at[kBackslash] & (letters >> 1 | nextLetters << 63));
-    });
-  }
+  bool MayHoldMarks(const textio::Line& line) const { return !marksDecide_ || line.HoldsMark(); }
 
  private:
-  using Singles = std::array<std::uint64_t, textio::ByteNames::kMostSingles>;
-
   textio::ByteNames names_;
   bool marksDecide_;
 };

@@ -16,9 +16,13 @@ void Take(std::string_view bytes, char* into, std::size_t most, std::size_t* cou
 
 }  // namespace
 
-ByteNames::ByteNames(std::string_view counted, std::string_view singles) {
+ByteNames::ByteNames(std::string_view counted, const Marks& marks) {
   Take(counted, counted_.data(), kMostCounted, &countedCount_);
-  Take(singles, singles_.data(), kMostSingles, &singleCount_);
+  Take(marks.alone, alone_.data(), kMostMarkBytes, &aloneCount_);
+  std::size_t leads = 0;
+  Take(marks.lead, &lead_, 1, &leads);
+  hasLead_ = leads == 1;
+  Take(marks.followers, followers_.data(), kMostMarkBytes, &followerCount_);
 }
 
 }  // namespace textio

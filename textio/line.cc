@@ -8,19 +8,18 @@
 
 namespace textio {
 
-void Line::NoSuchSingle() {
+void Line::OutsideLine() {
   // The line finds its masks where the classification puts them.
   static_assert(kMaskBytes == internal::kBlockBytes, "a mask word covers a block");
-  static_assert(kCountedKind == internal::kCountedBytes &&
-                    kFirstSingleKind == internal::kFirstSingle && kHighKind == internal::kHighBytes,
+  static_assert(kCountedKind == internal::kCountedBytes && kMarksKind == internal::kMarks &&
+                    kHighKind == internal::kHighBytes,
                 "the kinds of mask in their order");
-  ProgrammingError("a single byte that was not named");
+  static_assert(kKinds == internal::kMaskKinds, "a block's masks lie together");
+  ProgrammingError("masks of a line looked at far past its end");
 }
 
-void Line::OutsideLine() { ProgrammingError("masks of a line looked at far past its end"); }
-
 void LineBatch::CutAtReturn(std::size_t start, std::size_t* length, std::size_t* counted) const {
-  const internal::ByteMasks masks{const_cast<std::uint64_t*>(masks_), stride_};
+  const internal::ByteMasks masks{const_cast<std::uint64_t*>(masks_)};
   *length = internal::FirstSetBit(masks[internal::kCarriageReturns], start, start + *length) - start;
   *counted = internal::SetBitCount(masks[internal::kCountedBytes], start, start + *length);
 }

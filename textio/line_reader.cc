@@ -55,8 +55,8 @@ LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer,
       buffer_(buffer),
       blockSize_(blockSize),
       ctrlZEndsInput_(ctrlZEndsInput),
-      stride_(internal::BlockCount(buffer.size()) + 1 + Line::kSpareWords),
-      masks_(new std::uint64_t[internal::kMaskKinds * stride_]()),
+      masks_(new std::uint64_t[internal::kMaskKinds *
+                               (internal::BlockCount(buffer.size()) + 1 + Line::kSpareWords)]()),
       listMemory_(new internal::ListedLineFeed[internal::LineFeedList::kEntries]),
       list_{listMemory_.get()} {
   // The listing counts positions of the buffer in 32 bits.
@@ -120,12 +120,12 @@ void LineReader::KeepPadding(bool text, const Operation& operation) {
 
 Line LineReader::SpilledLine() {
   const SlackText text = spill_.text();
-  const std::size_t stride = internal::BlockCount(text.size()) + 1 + Line::kSpareWords;
-  spillMasks_.assign(internal::kMaskKinds * stride, 0);
-  const internal::ByteMasks masks{spillMasks_.data(), stride};
+  spillMasks_.assign(
+      internal::kMaskKinds * (internal::BlockCount(text.size()) + 1 + Line::kSpareWords), 0);
+  const internal::ByteMasks masks{spillMasks_.data()};
   internal::ClassifyBytes(text.data(), text.size(), classes_, masks);
   const std::size_t counted = internal::SetBitCount(masks[internal::kCountedBytes], 0, text.size());
-  return Line(text, spillMasks_.data(), stride, 0, counted);
+  return Line(text, spillMasks_.data(), 0, counted);
 }
 
 bool LineReader::NextLineAcrossRefills(Line* line, std::size_t keep,
@@ -220,7 +220,7 @@ bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& op
   Discard();
   if (ctrlZEndsInput_ && LineTail(typed, length).EndsInput()) return false;
   const std::size_t kept = dataEnd < keep ? dataEnd : keep;
-  *line = Line(buffer_.Text(0, kept), masks_.get(), stride_, 0, CountedIn(0, kept));
+  *line = Line(buffer_.Text(0, kept), masks_.get(), 0, CountedIn(0, kept));
   return true;
 }
 

@@ -87,7 +87,7 @@ class LineReader {
       length = keep;
       counted = CountedIn(start, length);
     }
-    *line = Line(SlackText(bytes, length), masks_.get(), stride_, start, counted);
+    *line = Line(SlackText(bytes, length), masks_.get(), start, counted);
     return true;
   }
 
@@ -101,7 +101,6 @@ class LineReader {
     batch->end_ = list_.entries + listed_;
     batch->bytes_ = buffer_.data();
     batch->masks_ = masks_.get();
-    batch->stride_ = stride_;
     batch->next_ = readPosition_;
     batch->countedAt_ = countedAtLine_;
     batch->returnsAt_ = returnsAtLine_;
@@ -172,7 +171,7 @@ class LineReader {
   std::size_t CountedIn(std::size_t start, std::size_t length) const {
     return internal::SetBitCount(Masks()[internal::kCountedBytes], start, start + length);
   }
-  internal::ByteMasks Masks() const { return {masks_.get(), stride_}; }
+  internal::ByteMasks Masks() const { return {masks_.get()}; }
   [[noreturn]] static void ReadWithinBatch();
   // Reads a line that the buffer does not hold to its line feed.
   // Rare, and kept out of the line path.
@@ -207,8 +206,7 @@ class LineReader {
   // The names of the bytes that the masks single out, as the classification
   // takes them.
   internal::ClassTable classes_{ByteNames()};
-  // The masks of the buffer's bytes, kMaskKinds of stride_ words each.
-  std::size_t stride_;
+  // The masks of the buffer's bytes, and of Line::kSpareWords blocks after them.
   std::unique_ptr<std::uint64_t[]> masks_;
   // The buffer's line feeds listed, a batch at a time: those from next_ to
   // listed_ are still to be taken, and the cursor is where the listing goes on.

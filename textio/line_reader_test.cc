@@ -189,56 +189,25 @@ void ExpectMasksOf(const Line& line, const ByteNames& names, const std::string& 
   ASSERT_EQ(expectedCounted, counted) << where;
   ASSERT_EQ(expectedCounted.size(), line.counted()) << where;
   ASSERT_EQ(high, line.HasHighByte()) << where;
-  // The combinations of the words of the single bytes' masks: each single byte,
-  // and each pair of them one right after the other, which may stand on either
-  // side of a word edge. The byte after the line's last lies outside it, but a
-  // combination may look at it: a pair whose first byte is the last is found or
-  // not.
-  const std::string_view singles = names.singles();
-  for (std::size_t k = 0; k < singles.size(); ++k) {
-    const bool holds = line.view().find(singles[k]) != std::string_view::npos;
-    ASSERT_EQ(holds, line.AnySingles([k](const auto& at, const auto&) { return at[k]; }))
-        << where << " single " << k;
-    const bool endsInIt = line.size() != 0 && line.view().back() == singles[k];
-    for (std::size_t after = 0; after < singles.size(); ++after) {
-      const char pair[] = {singles[k], singles[after]};
-      const bool follows = line.view().find(std::string_view(pair, 2)) != std::string_view::npos;
-      const bool found = line.AnySingles([k, after](const auto& at, const auto& next) {
-        return at[k] & (at[after] >> 1 | next[after] << 63);
-      });
-      if (follows || !endsInIt) {
-        ASSERT_EQ(follows, found) << where << " single " << k << " before single " << after;
-      }
-    }
+  // A mark: a byte that stands alone, or a lead that a follower follows. The byte
+  // after the line's last lies outside it: a lead there is found or not.
+  auto in = [](std::string_view bytes, char c) { return bytes.find(c) != std::string_view::npos; };
+  const std::string_view data = line.view();
+  bool marked = false;
+  bool leadAtEnd = false;
+  for (std::size_t at = 0; at < data.size(); ++at) {
+    const bool lead = in(names.lead(), data[at]);
+    marked = marked || in(names.alone(), data[at]) ||
+             (lead && at + 1 < data.size() && in(names.followers(), data[at + 1]));
+    leadAtEnd = lead && at + 1 == data.size() && !names.followers().empty();
   }
-  // Each byte's kinds, looked up once: bit 0 for a counted byte, bit 1 + k for
-  // single k.
-  std::array<unsigned, 256> kinds{};
-  for (char c : names.counted()) kinds[static_cast<unsigned char>(c)] |= 1;
-  for (std::size_t k = 0; k < names.singles().size(); ++k) {
-    kinds[static_cast<unsigned char>(names.singles()[k])] |= 2u << k;
-  }
-  std::vector<unsigned> kindsOfByte;
-  for (char c : line.view()) kindsOfByte.push_back(kinds[static_cast<unsigned char>(c)]);
+  if (marked || !leadAtEnd) ASSERT_EQ(marked, line.HoldsMark()) << where;
   for (std::size_t offset = 0; offset <= line.size() + 64; ++offset) {
     std::uint64_t expectedBits = 0;
-    std::array<std::uint64_t, ByteNames::kMostSingles> expectedSingles{};
     for (std::size_t j = 0; j < 64 && offset + j < line.size(); ++j) {
-      const unsigned kind = kindsOfByte[offset + j];
-      if (kind == 0) continue;
-      if ((kind & 1) != 0) expectedBits |= std::uint64_t{1} << j;
-      for (std::size_t k = 0; k < names.singles().size(); ++k) {
-        if ((kind & 2u << k) != 0) expectedSingles[k] |= std::uint64_t{1} << j;
-      }
+      if (in(names.counted(), data[offset + j])) expectedBits |= std::uint64_t{1} << j;
     }
     ASSERT_EQ(expectedBits, line.CountedBits(offset)) << where << " offset " << offset;
-    for (std::size_t k = 0; k < names.singles().size(); ++k) {
-      ASSERT_EQ(expectedSingles[k], line.SingleBits(k, offset)) << where << " offset " << offset;
-    }
-    const auto all = line.SinglesAt(offset);
-    for (std::size_t k = 0; k < names.singles().size(); ++k) {
-      ASSERT_EQ(expectedSingles[k], all[k]) << where << " all singles at offset " << offset;
-    }
   }
 }
 
@@ -251,7 +220,7 @@ TEST(LineReaderTest, EveryLineGivesWhatItsMasksSayThroughEveryBuffer) {
     for (std::size_t i = 0; i < length; ++i) contents += alphabet[random() % alphabet.size()];
     contents += random() % 3 == 0 ? "\r\n" : "\n";
   }
-  const ByteNames names(std::string("\xe4\xdf\0b\xe4", 5), "%\\a");
+  const ByteNames names(std::string("\xe4\xdf\0b\xe4", 5), {"%", "\\", "a"});
   for (std::size_t size : {1, 3, 64, 65, 1024}) {
     for (std::size_t keep : {kWhole, std::size_t{5}}) {
       int lines = 0;
@@ -363,18 +332,19 @@ void ForEachLineInBatches(const std::string& contents, std::size_t size, const B
 
 // Lines of every length from 1 to 193 bytes, three mask words and one byte,
 // starting at every offset of a word: short filler lines, from none to many, take
-// each there. The counted and single bytes lie at a line's first byte and its
+// each there. The counted and mark bytes lie at a line's first byte and its
 // last, in the middle word of a line of more than two words, or on either side of
-// the edges between its words, some of them pairs of single bytes. Lines end in a
+// the edges between its words, some of them pairs of mark bytes. Lines end in a
 // line feed, a carriage return and line feed, or a lone carriage return with bytes
 // after it up to the line feed, counted ones among them, which the line leaves
 // out. Read a line at a time and a batch at a time, through buffers of one mask
 // word and of many, every line is the plain split's and its masks say what its
 // bytes are.
 TEST(LineReaderTest, EveryLengthAtEveryOffsetOfAWordAlikeLineByLineAndInBatches) {
-  const ByteNames names("\xe4\xdf#", "%\\v");
+  // The marks: a '%', or a backslash before a 'v'.
+  const ByteNames names("\xe4\xdf#", {"%", "\\", "v"});
   const std::string counted = "\xe4\xdf#";
-  const std::string singles = "%\\v";
+  const std::string marks = "%\\v";
   const std::string ends[] = {"\n", "\r\n", "\r#\xe4 tail%\n", "\r\r\n", "\r\n", "\n"};
   std::string contents;
   std::vector<bool> fillers;  // of each line, whether it is a filler
@@ -407,29 +377,29 @@ TEST(LineReaderTest, EveryLengthAtEveryOffsetOfAWordAlikeLineByLineAndInBatches)
           if (length > 128) put(length / 2, counted, round + 2);
           break;
         case 1:
-          put(0, singles, round);
-          put(length - 1, singles, round + 1);
-          if (length > 128) put(length / 2, singles, round + 2);
+          put(0, marks, round);
+          put(length - 1, marks, round + 1);
+          if (length > 128) put(length / 2, marks, round + 2);
           break;
         case 2:
           put(edge - 1, counted, round);
-          put(edge, singles, round);
-          put(nextEdge - 1, singles, round + 1);
+          put(edge, marks, round);
+          put(nextEdge - 1, marks, round + 1);
           put(nextEdge, counted, round + 1);
           break;
         case 3:
-          put(edge - 1, singles, round);
+          put(edge - 1, marks, round);
           put(edge, counted, round);
           put(nextEdge - 1, counted, round + 1);
-          put(nextEdge, singles, round + 1);
+          put(nextEdge, marks, round + 1);
           if (length > 128) put(length - 1, counted, round + 2);
           break;
         case 4:
           // Pairs of single bytes across the edges.
-          put(edge - 1, singles, round);
-          put(edge, singles, round + 1);
-          put(nextEdge - 1, singles, round + 2);
-          put(nextEdge, singles, round);
+          put(edge - 1, marks, round);
+          put(edge, marks, round + 1);
+          put(nextEdge - 1, marks, round + 2);
+          put(nextEdge, marks, round);
           break;
         default:
           break;  // nothing named

@@ -6,36 +6,42 @@
 namespace textio::internal {
 
 ClassTable::ClassTable(const ByteNames& names) {
-  auto flag = [](MaskKind kind) { return static_cast<std::uint8_t>(1u << kind); };
+  auto flag = [](std::size_t kind) { return static_cast<std::uint8_t>(1u << kind); };
   for (std::size_t byte = 0x80; byte < 0x100; ++byte) kinds[byte] |= flag(kHighBytes);
   kinds['\n'] |= flag(kLineFeeds);
   kinds['\r'] |= flag(kCarriageReturns);
+  // Unused places repeat a byte that is named, so that they find nothing more.
+  auto fill = [](auto& places, std::string_view bytes) {
+    places.fill(bytes.empty() ? '\0' : bytes.front());
+    for (std::size_t k = 0; k < bytes.size(); ++k) places[k] = bytes[k];
+    return bytes.empty() ? std::uint64_t{0} : ~std::uint64_t{0};
+  };
   const std::string_view countedBytes = names.counted();
-  counted.fill(countedBytes.empty() ? '\0' : countedBytes.front());
-  countedFound = countedBytes.empty() ? 0 : ~std::uint64_t{0};
+  countedFound = fill(counted, countedBytes);
   // A bit for each high nibble that a counted byte has: at most seven.
   std::array<int, 16> nibbleBit;
   nibbleBit.fill(-1);
   int bits = 0;
-  for (std::size_t k = 0; k < countedBytes.size(); ++k) {
-    const auto byte = static_cast<std::uint8_t>(countedBytes[k]);
-    counted[k] = countedBytes[k];
+  for (char c : countedBytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
     kinds[byte] |= flag(kCountedBytes);
     int& bit = nibbleBit[byte >> 4];
     if (bit < 0) bit = bits++;
     nibbleHigh[byte >> 4] = static_cast<std::uint8_t>(1u << bit);
     nibbleLow[byte & 15] |= static_cast<std::uint8_t>(1u << bit);
   }
-  const std::string_view singleBytes = names.singles();
-  for (std::size_t k = 0; k < singleBytes.size(); ++k) {
-    singles[k] = singleBytes[k];
-    singleFound[k] = ~std::uint64_t{0};
-    kinds[static_cast<std::uint8_t>(singleBytes[k])] |=
-        flag(static_cast<MaskKind>(kFirstSingle + k));
-  }
+  aloneFound = fill(alone, names.alone());
+  for (char c : names.alone()) kinds[static_cast<std::uint8_t>(c)] |= flag(kMarks);
+  const std::string_view leadByte = names.lead();
+  // Without followers, a lead starts no mark.
+  leadFound = leadByte.empty() || names.followers().empty() ? 0 : ~std::uint64_t{0};
+  lead = leadByte.empty() ? '\0' : leadByte.front();
+  if (leadFound != 0) kinds[static_cast<std::uint8_t>(lead)] |= flag(kLead);
+  fill(followers, names.followers());
+  for (char c : names.followers()) kinds[static_cast<std::uint8_t>(c)] |= flag(kFollower);
 }
 
-std::size_t FirstSetBit(const std::uint64_t* mask, std::size_t from, std::size_t to) {
+std::size_t FirstSetBit(ConstMaskColumn mask, std::size_t from, std::size_t to) {
   for (std::size_t at = from; at < to;) {
     const std::uint64_t bits = mask[at / kBlockBytes] >> (at % kBlockBytes);
     if (bits != 0) {
@@ -47,7 +53,7 @@ std::size_t FirstSetBit(const std::uint64_t* mask, std::size_t from, std::size_t
   return to;
 }
 
-std::size_t SetBitCount(const std::uint64_t* mask, std::size_t from, std::size_t to) {
+std::size_t SetBitCount(ConstMaskColumn mask, std::size_t from, std::size_t to) {
   std::size_t count = 0;
   for (std::size_t at = from; at < to;) {
     const std::size_t take = std::min(kBlockBytes - at % kBlockBytes, to - at);

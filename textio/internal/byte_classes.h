@@ -24,42 +24,60 @@ constexpr std::size_t BlockCount(std::size_t count) {
   return (count + kBlockBytes - 1) / kBlockBytes;
 }
 
-// The kinds of mask a text is classified into, in the order in which they follow
-// one another in its masks: the counted bytes, each single byte, the bytes above
-// 0x7F, the line feeds and the carriage returns.
+// The kinds of mask a text is classified into, in the order in which a block's
+// words follow one another: the counted bytes, the marks, the bytes above 0x7F,
+// the line feeds and the carriage returns.
 enum MaskKind : std::size_t {
   kCountedBytes = 0,
-  kFirstSingle = 1,
-  kHighBytes = kFirstSingle + ByteNames::kMostSingles,
+  kMarks,
+  kHighBytes,
   kLineFeeds,
   kCarriageReturns,
   kMaskKinds
 };
 
-// The masks of a text: kMaskKinds masks of `stride` words each, one after the
-// other; a stride of at least BlockCount(size) + 1 leaves a word after every
-// mask, which a window of two words may read.
+// The words of one kind of mask of a text's blocks, block after block.
+template <typename Word>
+struct MaskColumnOf {
+  Word* first;  // of the first block
+
+  Word& operator[](std::size_t block) const { return first[block * kMaskKinds]; }
+  operator MaskColumnOf<const Word>() const { return {first}; }
+};
+using MaskColumn = MaskColumnOf<std::uint64_t>;
+using ConstMaskColumn = MaskColumnOf<const std::uint64_t>;
+
+// The masks of a text: for each block its word of each kind, in the order of the
+// kinds, so that a block's masks lie together, in one cache line.
 struct ByteMasks {
   std::uint64_t* words;
-  std::size_t stride;
 
-  std::uint64_t* operator[](MaskKind kind) const { return words + kind * stride; }
+  MaskColumn operator[](MaskKind kind) const { return {words + kind}; }
+  // The masks from block `block` on.
+  ByteMasks From(std::size_t block) const { return {words + block * kMaskKinds}; }
 };
 
 // The names of a reader as each form of the classification takes them, made once.
 struct ClassTable {
   explicit ClassTable(const ByteNames& names);
 
-  // Bit k: the byte is of kind k, for the plain form.
+  // What the plain form knows of each byte: bit k for the kinds of mask, where
+  // kMarks stands for a mark alone, and the two bits after them for a lead and a
+  // follower.
+  static constexpr std::size_t kLead = kMaskKinds;
+  static constexpr std::size_t kFollower = kMaskKinds + 1;
   std::array<std::uint8_t, 256> kinds{};
-  static_assert(kMaskKinds <= 8, "a byte's kinds fit in its flags");
+  static_assert(kFollower < 8, "a byte's kinds fit in its flags");
   // The counted bytes, the first repeated to fill the rest, and a mask of what a
-  // comparison with them finds: none when no byte is counted.
+  // comparison with them finds: none when no byte is counted. The same for the
+  // bytes of a mark: alone, the lead and the followers.
   std::array<char, ByteNames::kMostCounted> counted{};
   std::uint64_t countedFound = 0;
-  // The single bytes and what a comparison with each finds.
-  std::array<char, ByteNames::kMostSingles> singles{};
-  std::array<std::uint64_t, ByteNames::kMostSingles> singleFound{};
+  std::array<char, ByteNames::kMostMarkBytes> alone{};
+  std::uint64_t aloneFound = 0;
+  char lead = 0;
+  std::uint64_t leadFound = 0;
+  std::array<char, ByteNames::kMostMarkBytes> followers{};
   // The counted bytes by nibbles: byte b is counted when low[b & 15] & high[b >> 4]
   // is not 0, exact as the counted bytes have at most eight high nibbles.
   std::array<std::uint8_t, 16> nibbleLow{};
@@ -68,7 +86,8 @@ struct ClassTable {
 
 // Classifies the `count` bytes at `bytes` into BlockCount(count) words of each
 // kind of `masks`, under `table`, in one pass; the bits after the last byte are
-// clear. It runs ChosenClassifyForm(), so it may be called at any time, while the
+// clear. The byte after the text counts as a zero byte, though it is read: a text
+// is followed by one byte at least, as its slack is. It runs ChosenClassifyForm(), so it may be called at any time, while the
 // program's statics are made too.
 void ClassifyBytes(const char* bytes, std::size_t count, const ClassTable& table,
                    ByteMasks masks);
@@ -88,7 +107,8 @@ void ClassifyEachBlock(const char* bytes, std::size_t count, const Classifier& c
     classifier(bytes + block * kBlockBytes, masks, block);
   }
   if (std::size_t rest = count % kBlockBytes; rest != 0) {
-    char last[kBlockBytes] = {};
+    // With room for a look at the bytes after each.
+    char last[2 * kBlockBytes] = {};
     std::memcpy(last, bytes + whole * kBlockBytes, rest);
     classifier(last, masks, whole);
     // A zero byte may be named: the bits past the text are cleared.
@@ -96,6 +116,16 @@ void ClassifyEachBlock(const char* bytes, std::size_t count, const Classifier& c
     for (std::size_t kind = 0; kind < kMaskKinds; ++kind) {
       masks[static_cast<MaskKind>(kind)][whole] &= inside;
     }
+  }
+  // The last byte's follower is the zero byte that counts as the next.
+  if (count != 0) {
+    const std::size_t at = count - 1;
+    const std::uint8_t kinds = classifier.table().kinds[static_cast<std::uint8_t>(bytes[at])];
+    const bool lead = (kinds >> ClassTable::kLead) & 1;
+    const bool mark = ((kinds >> kMarks) & 1) || (lead && ((classifier.table().kinds[0] >> ClassTable::kFollower) & 1));
+    std::uint64_t& word = masks[kMarks][at / kBlockBytes];
+    const std::uint64_t bit = std::uint64_t{1} << (at % kBlockBytes);
+    word = mark ? word | bit : word & ~bit;
   }
 }
 
@@ -129,9 +159,9 @@ struct ListCursor {
 template <auto popCount, auto trailingZeros, auto below>
 std::size_t ListEachLineFeed(ByteMasks masks, ListCursor& cursor, std::size_t endBlock,
                              LineFeedList list) {
-  const std::uint64_t* const lineFeeds = masks[kLineFeeds];
-  const std::uint64_t* const counted = masks[kCountedBytes];
-  const std::uint64_t* const returns = masks[kCarriageReturns];
+  const MaskColumn lineFeeds = masks[kLineFeeds];
+  const MaskColumn counted = masks[kCountedBytes];
+  const MaskColumn returns = masks[kCarriageReturns];
   std::size_t block = cursor.block;
   const std::size_t end =
       endBlock - block > LineFeedList::kBlocks ? block + LineFeedList::kBlocks : endBlock;
@@ -220,9 +250,9 @@ std::size_t ListLineFeedsPlain(ByteMasks masks, ListCursor& cursor, std::size_t 
 
 // The first set bit of `mask` at or after position `from` and before `to`, or `to`
 // when there is none.
-std::size_t FirstSetBit(const std::uint64_t* mask, std::size_t from, std::size_t to);
+std::size_t FirstSetBit(ConstMaskColumn mask, std::size_t from, std::size_t to);
 // The number of set bits of `mask` from position `from` up to `to`.
-std::size_t SetBitCount(const std::uint64_t* mask, std::size_t from, std::size_t to);
+std::size_t SetBitCount(ConstMaskColumn mask, std::size_t from, std::size_t to);
 
 }  // namespace textio::internal
 

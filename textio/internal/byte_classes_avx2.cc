@@ -28,30 +28,45 @@ auto Equal(__m256i value) {
 class Classifier {
  public:
   explicit Classifier(const ClassTable& table)
-      : nibbleLow_(Broadcast(table.nibbleLow.data())),
+      : table_(table),
+        nibbleLow_(Broadcast(table.nibbleLow.data())),
         nibbleHigh_(Broadcast(table.nibbleHigh.data())),
-        singleFound_(table.singleFound) {
-    for (std::size_t k = 0; k < ByteNames::kMostSingles; ++k) {
-      singles_[k] = _mm256_set1_epi8(table.singles[k]);
+        lead_(_mm256_set1_epi8(table.lead)) {
+    for (std::size_t k = 0; k < ByteNames::kMostMarkBytes; ++k) {
+      alone_[k] = _mm256_set1_epi8(table.alone[k]);
+      followers_[k] = _mm256_set1_epi8(table.followers[k]);
     }
   }
+  const ClassTable& table() const { return table_; }
 
   void operator()(const char* block, ByteMasks masks, std::size_t index) const {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+    const __m256i low = Load(block);
+    const __m256i high = Load(block + 32);
+    const __m256i lowNext = Load(block + 1);
+    const __m256i highNext = Load(block + 33);
     masks[kCountedBytes][index] = ~Word(low, high, [&](__m256i bytes) { return NotCounted(bytes); });
-    for (std::size_t k = 0; k < ByteNames::kMostSingles; ++k) {
-      masks[static_cast<MaskKind>(kFirstSingle + k)][index] =
-          Word(low, high, Equal(singles_[k])) & singleFound_[k];
-    }
+    const std::uint64_t alone = Word(low, high, [&](__m256i bytes) { return AnyOf(bytes, alone_); });
+    const std::uint64_t leads =
+        Bits(_mm256_and_si256(_mm256_cmpeq_epi8(low, lead_), AnyOf(lowNext, followers_))) |
+        Bits(_mm256_and_si256(_mm256_cmpeq_epi8(high, lead_), AnyOf(highNext, followers_))) << 32;
+    masks[kMarks][index] = (alone & table_.aloneFound) | (leads & table_.leadFound);
     masks[kHighBytes][index] = Word(low, high, [](__m256i bytes) { return bytes; });
     masks[kLineFeeds][index] = Word(low, high, Equal(_mm256_set1_epi8('\n')));
     masks[kCarriageReturns][index] = Word(low, high, Equal(_mm256_set1_epi8('\r')));
   }
 
  private:
+  static __m256i Load(const char* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  }
   static __m256i Broadcast(const std::uint8_t* sixteen) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen)));
+  }
+  template <std::size_t N>
+  static __m256i AnyOf(__m256i bytes, const std::array<__m256i, N>& values) {
+    __m256i found = _mm256_setzero_si256();
+    for (const __m256i& value : values) found = _mm256_or_si256(found, _mm256_cmpeq_epi8(bytes, value));
+    return found;
   }
   // The bytes that are not counted, by the nibble tables.
   __m256i NotCounted(__m256i bytes) const {
@@ -62,10 +77,12 @@ class Classifier {
     return _mm256_cmpeq_epi8(_mm256_and_si256(lows, highs), _mm256_setzero_si256());
   }
 
+  const ClassTable& table_;
   __m256i nibbleLow_;
   __m256i nibbleHigh_;
-  std::array<__m256i, ByteNames::kMostSingles> singles_;
-  std::array<std::uint64_t, ByteNames::kMostSingles> singleFound_;
+  __m256i lead_;
+  std::array<__m256i, ByteNames::kMostMarkBytes> alone_;
+  std::array<__m256i, ByteNames::kMostMarkBytes> followers_;
 };
 
 int PopCount(std::uint64_t bits) { return static_cast<int>(_mm_popcnt_u64(bits)); }

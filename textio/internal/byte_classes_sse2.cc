@@ -15,47 +15,51 @@ std::uint64_t Bits(__m128i bytes) { return static_cast<std::uint32_t>(_mm_movema
 // The table's bytes in vectors, made once for a classification.
 class Classifier {
  public:
-  explicit Classifier(const ClassTable& table)
-      : countedFound_(table.countedFound), singleFound_(table.singleFound) {
-    for (std::size_t k = 0; k < ByteNames::kMostCounted; ++k) {
-      counted_[k] = _mm_set1_epi8(table.counted[k]);
+  explicit Classifier(const ClassTable& table) : table_(table) {
+    for (std::size_t k = 0; k < ByteNames::kMostCounted; ++k) counted_[k] = _mm_set1_epi8(table.counted[k]);
+    for (std::size_t k = 0; k < ByteNames::kMostMarkBytes; ++k) {
+      alone_[k] = _mm_set1_epi8(table.alone[k]);
+      followers_[k] = _mm_set1_epi8(table.followers[k]);
     }
-    for (std::size_t k = 0; k < ByteNames::kMostSingles; ++k) {
-      singles_[k] = _mm_set1_epi8(table.singles[k]);
-    }
+    lead_ = _mm_set1_epi8(table.lead);
   }
+  const ClassTable& table() const { return table_; }
 
   void operator()(const char* block, ByteMasks masks, std::size_t index) const {
     const __m128i lineFeed = _mm_set1_epi8('\n');
     const __m128i carriageReturn = _mm_set1_epi8('\r');
-    std::uint64_t words[kMaskKinds] = {};
+    std::uint64_t counted = 0, alone = 0, leads = 0, high = 0, feeds = 0, returns = 0;
     for (int part = 0; part < 4; ++part) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part + 1));
       const int shift = 16 * part;
-      __m128i counted = _mm_setzero_si128();
-      for (const __m128i& byte : counted_) counted = _mm_or_si128(counted, _mm_cmpeq_epi8(bytes, byte));
-      words[kCountedBytes] |= Bits(counted) << shift;
-      for (std::size_t k = 0; k < ByteNames::kMostSingles; ++k) {
-        words[kFirstSingle + k] |= Bits(_mm_cmpeq_epi8(bytes, singles_[k])) << shift;
-      }
-      words[kHighBytes] |= Bits(bytes) << shift;
-      words[kLineFeeds] |= Bits(_mm_cmpeq_epi8(bytes, lineFeed)) << shift;
-      words[kCarriageReturns] |= Bits(_mm_cmpeq_epi8(bytes, carriageReturn)) << shift;
+      counted |= Bits(AnyOf(bytes, counted_)) << shift;
+      alone |= Bits(AnyOf(bytes, alone_)) << shift;
+      leads |= Bits(_mm_and_si128(_mm_cmpeq_epi8(bytes, lead_), AnyOf(next, followers_))) << shift;
+      high |= Bits(bytes) << shift;
+      feeds |= Bits(_mm_cmpeq_epi8(bytes, lineFeed)) << shift;
+      returns |= Bits(_mm_cmpeq_epi8(bytes, carriageReturn)) << shift;
     }
-    masks[kCountedBytes][index] = words[kCountedBytes] & countedFound_;
-    for (std::size_t k = 0; k < ByteNames::kMostSingles; ++k) {
-      masks[static_cast<MaskKind>(kFirstSingle + k)][index] = words[kFirstSingle + k] & singleFound_[k];
-    }
-    masks[kHighBytes][index] = words[kHighBytes];
-    masks[kLineFeeds][index] = words[kLineFeeds];
-    masks[kCarriageReturns][index] = words[kCarriageReturns];
+    masks[kCountedBytes][index] = counted & table_.countedFound;
+    masks[kMarks][index] = (alone & table_.aloneFound) | (leads & table_.leadFound);
+    masks[kHighBytes][index] = high;
+    masks[kLineFeeds][index] = feeds;
+    masks[kCarriageReturns][index] = returns;
   }
 
  private:
+  template <std::size_t N>
+  static __m128i AnyOf(__m128i bytes, const std::array<__m128i, N>& values) {
+    __m128i found = _mm_setzero_si128();
+    for (const __m128i& value : values) found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, value));
+    return found;
+  }
+
+  const ClassTable& table_;
   std::array<__m128i, ByteNames::kMostCounted> counted_;
-  std::uint64_t countedFound_;
-  std::array<__m128i, ByteNames::kMostSingles> singles_;
-  std::array<std::uint64_t, ByteNames::kMostSingles> singleFound_;
+  std::array<__m128i, ByteNames::kMostMarkBytes> alone_;
+  __m128i lead_;
+  std::array<__m128i, ByteNames::kMostMarkBytes> followers_;
 };
 
 int PopCount(std::uint64_t bits) { return std::popcount(bits); }

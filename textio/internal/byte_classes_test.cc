@@ -37,14 +37,20 @@ ByteNames RandomNames(std::mt19937& random) {
     }
     return bytes;
   };
-  std::string counted = pick(ByteNames::kMostCounted);
-  std::string singles = pick(ByteNames::kMostSingles);
-  return ByteNames(counted, singles);
+  const std::string counted = pick(ByteNames::kMostCounted);
+  const std::string alone = pick(ByteNames::kMostMarkBytes);
+  const std::string lead = pick(1);
+  const std::string followers = pick(ByteNames::kMostMarkBytes);
+  return ByteNames(counted, {alone, lead, followers});
 }
 
-// Whether byte `c` is of `kind` under `names`.
-bool IsOfKind(const ByteNames& names, MaskKind kind, char c) {
+bool IsIn(std::string_view bytes, char c) { return bytes.find(c) != std::string_view::npos; }
+
+// Whether byte `c`, which `next` follows, is of `kind` under `names`.
+bool IsOfKind(const ByteNames& names, MaskKind kind, char c, char next) {
   switch (kind) {
+    case kMarks:
+      return IsIn(names.alone(), c) || (IsIn(names.lead(), c) && IsIn(names.followers(), next));
     case kCountedBytes:
       return names.counted().find(c) != std::string_view::npos;
     case kHighBytes:
@@ -53,10 +59,8 @@ bool IsOfKind(const ByteNames& names, MaskKind kind, char c) {
       return c == '\n';
     case kCarriageReturns:
       return c == '\r';
-    default: {
-      const std::size_t single = kind - kFirstSingle;
-      return single < names.singles().size() && names.singles()[single] == c;
-    }
+    default:
+      return false;
   }
 }
 
@@ -77,14 +81,16 @@ void ExpectExactMasks(Classify classify, const char* form) {
       const std::size_t blocks = BlockCount(size);
       constexpr std::uint64_t kUntouched = 0x5a5a5a5a5a5a5a5a;
       std::vector<std::uint64_t> words(kMaskKinds * (blocks + 1), kUntouched);
-      const ByteMasks masks{words.data(), blocks + 1};
+      const ByteMasks masks{words.data()};
       classify(text, size, ClassTable(names), masks);
       for (std::size_t k = 0; k < kMaskKinds; ++k) {
         const auto kind = static_cast<MaskKind>(k);
         for (std::size_t at = 0; at < blocks * kBlockBytes; ++at) {
           std::uint64_t bit = std::uint64_t{1} << (at % kBlockBytes);
           bool inside = at < size;
-          ASSERT_EQ(inside && IsOfKind(names, kind, text[at]),
+          // The byte after the text counts as a zero byte.
+          const char next = at + 1 < size ? text[at + 1] : '\0';
+          ASSERT_EQ(inside && IsOfKind(names, kind, text[at], next),
                     (masks[kind][at / kBlockBytes] & bit) != 0)
               << form << " kind " << k << " size " << size << " at " << at;
         }
@@ -99,7 +105,7 @@ void ExpectExactMasks(Classify classify, const char* form) {
 // the choice is made on first use, so it is there.
 struct MadeBeforeTheLayersStatics {
   MadeBeforeTheLayersStatics() {
-    ClassifyBytes("a\xe4\n", 3, ClassTable(ByteNames("a", "")), {words.data(), 1});
+    ClassifyBytes("a\xe4\n", 3, ClassTable(ByteNames("a", {})), {words.data()});
   }
   std::array<std::uint64_t, kMaskKinds> words{};
 };
@@ -148,7 +154,7 @@ std::uint64_t RandomWord(std::mt19937& random) {
   }
 }
 
-bool BitAt(const std::uint64_t* mask, std::size_t at) {
+bool BitAt(ConstMaskColumn mask, std::size_t at) {
   return (mask[at / kBlockBytes] >> (at % kBlockBytes)) & 1;
 }
 
@@ -162,7 +168,7 @@ TEST(ListLineFeedsTest, EveryFormListsEachLineFeedWithTheCountsBeforeIt) {
   for (int round = 0; round < 400; ++round) {
     const std::size_t blocks = 1 + random() % (round % 4 == 0 ? 3 * LineFeedList::kBlocks : 5);
     std::vector<std::uint64_t> words(kMaskKinds * (blocks + 1));
-    const ByteMasks masks{words.data(), blocks + 1};
+    const ByteMasks masks{words.data()};
     for (std::size_t block = 0; block < blocks; ++block) {
       masks[kLineFeeds][block] = round % 7 == 0 ? ~std::uint64_t{0} : RandomWord(random);
       masks[kCountedBytes][block] = RandomWord(random);
@@ -208,21 +214,25 @@ TEST(ListLineFeedsTest, EveryFormListsEachLineFeedWithTheCountsBeforeIt) {
 TEST(SetBitsTest, FirstAndCountFromAnyPositionToAny) {
   std::mt19937 random(181);
   for (int round = 0; round < 3000; ++round) {
-    std::vector<std::uint64_t> mask(1 + random() % 4);
-    for (std::uint64_t& word : mask) word = RandomWord(random);
-    const std::size_t size = mask.size() * kBlockBytes;
+    const std::size_t blocks = 1 + random() % 4;
+    std::vector<std::uint64_t> words(kMaskKinds * blocks);
+    // One kind among the others, as a text's masks have it.
+    const MaskColumn mask = ByteMasks{words.data()}[kCarriageReturns];
+    for (std::size_t block = 0; block < blocks; ++block) mask[block] = RandomWord(random);
+    for (std::size_t block = 0; block < blocks; ++block) ByteMasks{words.data()}[kMarks][block] = ~std::uint64_t{0};
+    const std::size_t size = blocks * kBlockBytes;
     const std::size_t from = random() % (size + 1);
     const std::size_t to = from + random() % (size - from + 1);
     std::size_t first = to;
     std::size_t count = 0;
     for (std::size_t at = to; at-- > from;) {
-      if (BitAt(mask.data(), at)) {
+      if (BitAt(mask, at)) {
         first = at;
         ++count;
       }
     }
-    EXPECT_EQ(first, FirstSetBit(mask.data(), from, to)) << from << " " << to;
-    EXPECT_EQ(count, SetBitCount(mask.data(), from, to)) << from << " " << to;
+    EXPECT_EQ(first, FirstSetBit(mask, from, to)) << from << " " << to;
+    EXPECT_EQ(count, SetBitCount(mask, from, to)) << from << " " << to;
   }
 }
 

@@ -10,32 +10,46 @@ namespace textio {
 
 // The bytes that a reader's masks single out for the lines it hands out, named by
 // whoever reads them: a set of counted bytes, of which each line tells how many
-// its data holds and where they lie, and a few single bytes, each with a mask of
-// its own, which the reader of the lines combines as its rules need. The layer
-// knows them as bytes, nothing more. Line ends are the layer's own and are never
-// named.
+// its data holds and where they lie, and marks, of which each line tells whether
+// its data holds one. A mark is a byte of a set that stands alone, or a lead byte
+// that one of a set of followers follows. The layer knows them as bytes, nothing
+// more. Line ends are the layer's own and are never named.
 class ByteNames {
  public:
-  // The most counted bytes, and the most single bytes.
+  // The most counted bytes, and the most bytes of each set of a mark.
   static constexpr std::size_t kMostCounted = 7;
-  static constexpr std::size_t kMostSingles = 4;
+  static constexpr std::size_t kMostMarkBytes = 4;
 
-  // Names no byte: every line counts none.
+  // The marks: the bytes of `alone`, and the byte of `lead`, if it has one, where
+  // a byte of `followers` follows it.
+  struct Marks {
+    std::string_view alone;
+    std::string_view lead;
+    std::string_view followers;
+  };
+
+  // Names no byte: every line counts none and holds no mark.
   ByteNames() = default;
-  // Counts the bytes of `counted` (a byte may come more than once) and gives each
-  // byte of `singles` a mask, in that order. More bytes than the most of each, or
-  // a line feed or carriage return among them, is a programming error: the
+  // Counts the bytes of `counted` (a byte may come more than once) and marks as
+  // `marks` says. More bytes than the most of each, a lead of more than one byte,
+  // or a line feed or carriage return among them, is a programming error: the
   // program is aborted.
-  ByteNames(std::string_view counted, std::string_view singles);
+  ByteNames(std::string_view counted, const Marks& marks);
 
   std::string_view counted() const { return {counted_.data(), countedCount_}; }
-  std::string_view singles() const { return {singles_.data(), singleCount_}; }
+  std::string_view alone() const { return {alone_.data(), aloneCount_}; }
+  std::string_view lead() const { return {&lead_, hasLead_ ? std::size_t{1} : 0}; }
+  std::string_view followers() const { return {followers_.data(), followerCount_}; }
 
  private:
   std::array<char, kMostCounted> counted_{};
   std::size_t countedCount_ = 0;
-  std::array<char, kMostSingles> singles_{};
-  std::size_t singleCount_ = 0;
+  std::array<char, kMostMarkBytes> alone_{};
+  std::size_t aloneCount_ = 0;
+  char lead_ = 0;
+  bool hasLead_ = false;
+  std::array<char, kMostMarkBytes> followers_{};
+  std::size_t followerCount_ = 0;
 };
 
 }  // namespace textio

@@ -18,7 +18,7 @@ class LineReader;
 
 // The data of a line that a read handed out, with what the masks of its read say
 // of it: how many of the counted bytes of its reader's ByteNames it holds, and
-// where they lie, where each single byte lies, and where its bytes above 0x7F lie.
+// where they lie, whether it holds a mark, and whether a byte above 0x7F.
 // Only a read makes one, so a line always carries them; it stays valid as long as
 // the read's view does.
 class Line {
@@ -41,20 +41,17 @@ class Line {
   std::uint64_t CountedBits(std::size_t offset) const {
     return Window(kCountedKind, offset) & Inside(offset);
   }
-  // The same for the single byte `single`, its place in ByteNames::singles(); any
-  // other is a programming error.
-  std::uint64_t SingleBits(std::size_t single, std::size_t offset) const {
-    if (single >= ByteNames::kMostSingles) NoSuchSingle();
-    return Window(kFirstSingleKind + single, offset) & Inside(offset);
-  }
-  // The same for every single byte at once, in their order.
-  std::array<std::uint64_t, ByteNames::kMostSingles> SinglesAt(std::size_t offset) const {
-    const std::uint64_t inside = Inside(offset);
-    std::array<std::uint64_t, ByteNames::kMostSingles> bits;
-    for (std::size_t single = 0; single < bits.size(); ++single) {
-      bits[single] = Window(kFirstSingleKind + single, offset) & inside;
+  // Whether the line's data holds a mark of its reader's names: a lead that ends
+  // the data is followed by its line end, which no name holds; where only a part
+  // of the line was kept, the byte after that part counts. A line within two mask
+  // words, as most are, takes no loop.
+  bool HoldsMark() const {
+    std::uint64_t found = (Window(kMarksKind, 0) & Inside(0)) |
+                          (Window(kMarksKind, kMaskBytes) & Inside(kMaskBytes));
+    for (std::size_t offset = 2 * kMaskBytes; found == 0 && offset < size(); offset += kMaskBytes) {
+      found = Window(kMarksKind, offset) & Inside(offset);
     }
-    return bits;
+    return found != 0;
   }
   // Whether the line holds a byte above 0x7F.
   bool HasHighByte() const {
@@ -84,40 +81,6 @@ class Line {
     run(SlackText(bytes + done, limit - done));
   }
 
-  // Whether `combine(singles, next)` gives a bit that stands for a byte of the
-  // line, where `singles` holds the word of each single byte's mask, in their
-  // order, for a block of 64 bytes that the line reaches, and `next` those of the
-  // block after it: bit j stands for byte j of the block. A line within three
-  // blocks, as most are, takes no loop.
-  template <typename Combine>
-  bool AnySingles(Combine&& combine) const {
-    const std::size_t end = first_ + size();
-    const std::size_t firstWord = first_ / kMaskBytes;
-    auto singles = [&](std::size_t word) {
-      std::array<std::uint64_t, ByteNames::kMostSingles> bits;
-      for (std::size_t single = 0; single < bits.size(); ++single) {
-        bits[single] = masks_[(kFirstSingleKind + single) * stride_ + word];
-      }
-      return bits;
-    };
-    auto combined = [&](std::size_t word, const auto& at, const auto& next) {
-      return combine(at, next) & Within(word, first_, end);
-    };
-    auto at = singles(firstWord);
-    auto next = singles(firstWord + 1);
-    auto after = singles(firstWord + 2);
-    std::uint64_t found = combined(firstWord, at, next) | combined(firstWord + 1, next, after);
-    at = after;
-    next = singles(firstWord + 3);
-    found |= combined(firstWord + 2, at, next);
-    for (std::size_t word = firstWord + 3; found == 0 && word * kMaskBytes < end; ++word) {
-      at = next;
-      next = singles(word + 1);
-      found = combined(word, at, next);
-    }
-    return found != 0;
-  }
-
  private:
   friend class LineBatch;
   friend class LineReader;
@@ -125,34 +88,32 @@ class Line {
   static constexpr std::size_t kMaskBytes = 64;
   // Where the line's masks lie: as internal::MaskKind orders them.
   static constexpr std::size_t kCountedKind = 0;
-  static constexpr std::size_t kFirstSingleKind = 1;
-  static constexpr std::size_t kHighKind = kFirstSingleKind + ByteNames::kMostSingles;
-  static constexpr std::size_t kKinds = kHighKind + 1;
-  // The words after a mask's own that a look may read: a window from up to
-  // kMaskBytes past the last byte reads the word after that byte's next, and
-  // AnySingles the three after the first of a line of one word.
-  static constexpr std::size_t kSpareWords = 3;
+  static constexpr std::size_t kMarksKind = 1;
+  static constexpr std::size_t kHighKind = 2;
+  // The kinds of mask of a block, whose words lie together, in the order of
+  // internal::MaskKind: those above and the line ends.
+  static constexpr std::size_t kKinds = kHighKind + 3;
+  // The blocks after those of the text whose masks a look may read: a window from
+  // up to kMaskBytes past the last byte reads the block after that byte's next.
+  static constexpr std::size_t kSpareWords = 2;
   static constexpr std::uint64_t kNoMarks[kKinds * (1 + kSpareWords)] = {};
 
   // Byte i of `text` is byte `first + i` of a text whose masks start at `masks`,
-  // `stride` words apart, with kSpareWords after the words of each that its bytes
-  // take; `counted` of its bytes are counted.
-  Line(SlackText text, const std::uint64_t* masks, std::size_t stride, std::size_t first,
-       std::size_t counted)
-      : text_(text), masks_(masks), stride_(stride), first_(first), counted_(counted) {}
+  // kKinds words for each block, with kSpareWords blocks after those that its
+  // bytes take; `counted` of its bytes are counted.
+  Line(SlackText text, const std::uint64_t* masks, std::size_t first, std::size_t counted)
+      : text_(text), masks_(masks), first_(first), counted_(counted) {}
 
-  [[noreturn]] static void NoSuchSingle();
 
   // The bits of mask `kind` for the 64 bytes from `offset`, bytes past the line's
   // included.
   std::uint64_t Window(std::size_t kind, std::size_t offset) const {
     if (offset > size() + kMaskBytes) OutsideLine();
-    const std::uint64_t* mask = masks_ + kind * stride_;
     const std::size_t at = first_ + offset;
-    const std::size_t word = at / kMaskBytes;
+    const std::uint64_t* mask = masks_ + at / kMaskBytes * kKinds + kind;
     const unsigned shift = at % kMaskBytes;
-    // The second word's bits go above the first's; a shift of 64 leaves none.
-    return mask[word] >> shift | (mask[word + 1] << 1) << (63 - shift);
+    // The next block's bits go above this one's; a shift of 64 leaves none.
+    return mask[0] >> shift | (mask[kKinds] << 1) << (63 - shift);
   }
   // The bits of mask word `word` that stand for bytes from `from` up to `to`.
   static std::uint64_t Within(std::size_t word, std::size_t from, std::size_t to) {
@@ -170,7 +131,6 @@ class Line {
 
   SlackText text_;
   const std::uint64_t* masks_ = kNoMarks;
-  std::size_t stride_ = 1 + kSpareWords;
   std::size_t first_ = 0;
   std::size_t counted_ = 0;
 };

@@ -51,7 +51,7 @@ class LineBatch {
         CutAtReturn(start, &length, &counted);
       }
     }
-    *line = Line(SlackText(bytes_ + start, length), masks_, stride_, start, counted);
+    *line = Line(SlackText(bytes_ + start, length), masks_, start, counted);
     return true;
   }
 
@@ -65,7 +65,6 @@ class LineBatch {
   const Entry* end_ = nullptr;
   const char* bytes_ = nullptr;
   const std::uint64_t* masks_ = nullptr;
-  std::size_t stride_ = 0;
   std::size_t next_ = 0;  // where the next line starts
   // The counts of the entry before the next line's.
   std::uint32_t countedAt_ = 0;
