@@ -65,12 +65,21 @@ class Connection {
 
   // Writes one record: `text` (a SlackText, or any view), then `blanks` blanks.
   template <typename Text>
-  void WriteRecord(Text text, std::size_t blanks = 0) {
+  void WriteRecord(Text text, std::size_t blanks) {
     if (direct_) {
       buffer_.AppendRecord(text, blanks);
       return;
     }
     WriteOwnRecord(ViewOf(text), blanks);
+  }
+  // Writes one record of `text` alone.
+  template <typename Text>
+  void WriteRecord(Text text) {
+    if (direct_) {
+      buffer_.AppendRecord(text);
+      return;
+    }
+    WriteOwnRecord(ViewOf(text), 0);
   }
 
   // Writes the line end that the last record shown still waits for, if any.

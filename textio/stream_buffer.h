@@ -77,22 +77,12 @@ class StreamBuffer final : public GatheringOutput {
   // must not lie in the buffer, as for Append.
   template <typename Text>
   void AppendRecord(Text text, std::size_t blanks) {
-    Taking(ViewOf(text));
-    std::size_t total = text.size() + blanks + kLineEnd.size();
-    if (total > memory_.size() - pendingCount_) {
-      AppendRecordAcrossHandOvers(ViewOf(text), blanks);
-      return;
-    }
-    char* out = memory_.data() + pendingCount_;
-    Copy(out, text);
-    out += text.size();
-    // No blanks are a short copy too, into the slack, which the line end and
-    // later records write over.
-    FillBlanks(out, blanks);
-    out += blanks;
-    out[0] = kLineEnd[0];
-    out[1] = kLineEnd[1];
-    pendingCount_ += total;
+    AppendRecordWith<true>(text, blanks);
+  }
+  // The same for a record of the text alone.
+  template <typename Text>
+  void AppendRecord(Text text) {
+    AppendRecordWith<false>(text, 0);
   }
 
   // Makes `bytes`, at most kLeadRoom of them, go ahead of the next hand-over; more
@@ -120,6 +110,27 @@ class StreamBuffer final : public GatheringOutput {
   }
 
  private:
+  template <bool kBlanks, typename Text>
+  void AppendRecordWith(Text text, std::size_t blanks) {
+    Taking(ViewOf(text));
+    std::size_t total = text.size() + blanks + kLineEnd.size();
+    if (total > memory_.size() - pendingCount_) {
+      AppendRecordAcrossHandOvers(ViewOf(text), blanks);
+      return;
+    }
+    char* out = memory_.data() + pendingCount_;
+    Copy(out, text);
+    out += text.size();
+    if constexpr (kBlanks) {
+      // No blanks are a short copy too, into the slack, which the line end and
+      // later records write over.
+      FillBlanks(out, blanks);
+      out += blanks;
+    }
+    out[0] = kLineEnd[0];
+    out[1] = kLineEnd[1];
+    pendingCount_ += total;
+  }
   [[noreturn]] static void LeadPastItsRoom();
   [[noreturn]] static void AppendedItsOwnBytes();
   // Before `bytes` go into the buffer: it becomes the door's gathering output, and

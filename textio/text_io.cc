@@ -64,6 +64,11 @@ bool LineInput::NextBatch(LineBatch* batch) {
 
 void LineInput::EndBatch() { connection_->EndBatch(); }
 
+void RecordOutput::Write(SlackText text) {
+  openings_.Check("records written to a channel closed or opened again since");
+  connection_->WriteRecord(text);
+}
+
 void RecordOutput::Write(SlackText text, std::size_t blanks) {
   openings_.Check("records written to a channel closed or opened again since");
   if (blanks > kMostRecordBlanks) ProgrammingError("a record of more blanks than it can hold");

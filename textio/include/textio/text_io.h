@@ -98,7 +98,9 @@ class RecordOutput {
  public:
   // Writes one record: `text`, then `blanks` blanks, with the line format. More
   // than kMostRecordBlanks blanks is a programming error: the program is aborted.
-  void Write(SlackText text, std::size_t blanks = 0);
+  void Write(SlackText text, std::size_t blanks);
+  // Writes one record of `text` alone.
+  void Write(SlackText text);
 
  private:
   friend class TextIo;
