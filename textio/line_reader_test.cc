@@ -320,7 +320,7 @@ void ForEachLineInBatches(const std::string& contents, std::size_t size, const B
   for (;;) {
     LineBatch batch;
     if (reader.NextBatch(&batch)) {
-      while (batch.Next(&line)) visit(line, true);
+      batch.ForEach([&](const Line& batched) { visit(batched, true); });
       reader.EndBatch();
       continue;
     }

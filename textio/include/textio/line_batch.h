@@ -14,8 +14,7 @@ class LineReader;
 
 // The lines of a read buffer that one listing of its line feeds found, handed out
 // one after another with what their masks say, each from its entry and the one
-// before: the line path's state stays in the batch, which its user keeps where it
-// runs. Only a reader makes one; it views the reader's buffer, masks and list,
+// before. Only a reader makes one; it views the reader's buffer, masks and list,
 // and stays valid until the reader's next read of lines.
 class LineBatch {
  public:
@@ -31,28 +30,34 @@ class LineBatch {
   // No lines.
   LineBatch() = default;
 
-  // Sets `*line` to the next line, under the line rules of its reader: its data
-  // ends at its first carriage return. Returns false after the last.
-  bool Next(Line* line) {
-    if (entry_ == end_) return false;
-    const Entry& entry = *entry_++;
-    const std::size_t start = next_;
-    next_ = std::size_t{entry.position} + 1;
-    std::size_t length = entry.position - start;
-    auto counted = static_cast<std::size_t>(entry.counted - countedAt_);
-    const std::uint32_t returns = entry.returns - returnsAt_;
-    countedAt_ = entry.counted;
-    returnsAt_ = entry.returns;
-    // The carriage return of a line end of two bytes is no counted byte.
-    if (returns != 0) {
-      if (returns == 1 && bytes_[entry.position - 1] == '\r') {
-        --length;
-      } else {
-        CutAtReturn(start, &length, &counted);
+  // Calls `visit(line)` with each line in turn, under the line rules of its
+  // reader: a line's data ends at its first carriage return. The batch's state is
+  // taken into the loop, where it stays apart from the memory the visits write.
+  template <typename Visit>
+  void ForEach(Visit&& visit) const {
+    const char* const bytes = bytes_;
+    const std::uint64_t* const masks = masks_;
+    std::size_t next = next_;
+    std::uint32_t countedAt = countedAt_;
+    std::uint32_t returnsAt = returnsAt_;
+    for (const Entry* entry = entry_; entry != end_; ++entry) {
+      const std::size_t start = next;
+      next = std::size_t{entry->position} + 1;
+      std::size_t length = entry->position - start;
+      auto counted = static_cast<std::size_t>(entry->counted - countedAt);
+      const std::uint32_t returns = entry->returns - returnsAt;
+      countedAt = entry->counted;
+      returnsAt = entry->returns;
+      // The carriage return of a line end of two bytes is no counted byte.
+      if (returns != 0) {
+        if (returns == 1 && bytes[entry->position - 1] == '\r') {
+          --length;
+        } else {
+          CutAtReturn(start, &length, &counted);
+        }
       }
+      visit(Line(SlackText(bytes + start, length), masks, start, counted));
     }
-    *line = Line(SlackText(bytes_ + start, length), masks_, start, counted);
-    return true;
   }
 
  private:

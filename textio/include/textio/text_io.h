@@ -57,14 +57,14 @@ class LineInput {
   // one's lines: a read of them then is a programming error.
   template <typename Visit>
   void ForEach(Visit&& visit) {
-    Line line;
     for (;;) {
       LineBatch batch;
       if (NextBatch(&batch)) {
         const BatchEnd end{*this};
-        while (batch.Next(&line)) visit(line);
+        batch.ForEach(visit);
         continue;
       }
+      Line line;
       if (!Next(&line)) return;
       visit(line);
     }
