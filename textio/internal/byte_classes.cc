@@ -18,6 +18,7 @@ ClassTable::ClassTable(const ByteNames& names) {
   };
   const std::string_view countedBytes = names.counted();
   countedFound = fill(counted, countedBytes);
+  countedCount = countedBytes.empty() ? 1 : countedBytes.size();
   // A bit for each high nibble that a counted byte has: at most seven.
   std::array<int, 16> nibbleBit;
   nibbleBit.fill(-1);
@@ -31,6 +32,7 @@ ClassTable::ClassTable(const ByteNames& names) {
     nibbleLow[byte & 15] |= static_cast<std::uint8_t>(1u << bit);
   }
   aloneFound = fill(alone, names.alone());
+  aloneCount = names.alone().empty() ? 1 : names.alone().size();
   for (char c : names.alone()) kinds[static_cast<std::uint8_t>(c)] |= flag(kMarks);
   const std::string_view leadByte = names.lead();
   // Without followers, a lead starts no mark.
@@ -38,6 +40,7 @@ ClassTable::ClassTable(const ByteNames& names) {
   lead = leadByte.empty() ? '\0' : leadByte.front();
   if (leadFound != 0) kinds[static_cast<std::uint8_t>(lead)] |= flag(kLead);
   fill(followers, names.followers());
+  followerCount = names.followers().empty() ? 1 : names.followers().size();
   for (char c : names.followers()) kinds[static_cast<std::uint8_t>(c)] |= flag(kFollower);
 }
 

@@ -72,12 +72,15 @@ struct ClassTable {
   // comparison with them finds: none when no byte is counted. The same for the
   // bytes of a mark: alone, the lead and the followers.
   std::array<char, ByteNames::kMostCounted> counted{};
+  std::size_t countedCount = 1;
   std::uint64_t countedFound = 0;
   std::array<char, ByteNames::kMostMarkBytes> alone{};
+  std::size_t aloneCount = 1;  // the places to compare with: those named, at least one
   std::uint64_t aloneFound = 0;
   char lead = 0;
   std::uint64_t leadFound = 0;
   std::array<char, ByteNames::kMostMarkBytes> followers{};
+  std::size_t followerCount = 1;
   // The counted bytes by nibbles: byte b is counted when low[b & 15] & high[b >> 4]
   // is not 0, exact as the counted bytes have at most eight high nibbles.
   std::array<std::uint8_t, 16> nibbleLow{};

@@ -31,7 +31,11 @@ class Classifier {
       : table_(table),
         nibbleLow_(Broadcast(table.nibbleLow.data())),
         nibbleHigh_(Broadcast(table.nibbleHigh.data())),
-        lead_(_mm256_set1_epi8(table.lead)) {
+        lead_(_mm256_set1_epi8(table.lead)),
+        aloneFound_(table.aloneFound),
+        leadFound_(table.leadFound),
+        aloneCount_(table.aloneCount),
+        followerCount_(table.followerCount) {
     for (std::size_t k = 0; k < ByteNames::kMostMarkBytes; ++k) {
       alone_[k] = _mm256_set1_epi8(table.alone[k]);
       followers_[k] = _mm256_set1_epi8(table.followers[k]);
@@ -45,11 +49,15 @@ class Classifier {
     const __m256i lowNext = Load(block + 1);
     const __m256i highNext = Load(block + 33);
     masks[kCountedBytes][index] = ~Word(low, high, [&](__m256i bytes) { return NotCounted(bytes); });
-    const std::uint64_t alone = Word(low, high, [&](__m256i bytes) { return AnyOf(bytes, alone_); });
+    const std::uint64_t alone =
+        Word(low, high, [&](__m256i bytes) { return AnyOf(bytes, alone_, aloneCount_); });
     const std::uint64_t leads =
-        Bits(_mm256_and_si256(_mm256_cmpeq_epi8(low, lead_), AnyOf(lowNext, followers_))) |
-        Bits(_mm256_and_si256(_mm256_cmpeq_epi8(high, lead_), AnyOf(highNext, followers_))) << 32;
-    masks[kMarks][index] = (alone & table_.aloneFound) | (leads & table_.leadFound);
+        Bits(_mm256_and_si256(_mm256_cmpeq_epi8(low, lead_),
+                              AnyOf(lowNext, followers_, followerCount_))) |
+        Bits(_mm256_and_si256(_mm256_cmpeq_epi8(high, lead_),
+                              AnyOf(highNext, followers_, followerCount_)))
+            << 32;
+    masks[kMarks][index] = (alone & aloneFound_) | (leads & leadFound_);
     masks[kHighBytes][index] = Word(low, high, [](__m256i bytes) { return bytes; });
     masks[kLineFeeds][index] = Word(low, high, Equal(_mm256_set1_epi8('\n')));
     masks[kCarriageReturns][index] = Word(low, high, Equal(_mm256_set1_epi8('\r')));
@@ -62,10 +70,13 @@ class Classifier {
   static __m256i Broadcast(const std::uint8_t* sixteen) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen)));
   }
+  // The bytes equal to one of the first `count` of `values`.
   template <std::size_t N>
-  static __m256i AnyOf(__m256i bytes, const std::array<__m256i, N>& values) {
-    __m256i found = _mm256_setzero_si256();
-    for (const __m256i& value : values) found = _mm256_or_si256(found, _mm256_cmpeq_epi8(bytes, value));
+  static __m256i AnyOf(__m256i bytes, const std::array<__m256i, N>& values, std::size_t count) {
+    __m256i found = _mm256_cmpeq_epi8(bytes, values[0]);
+    for (std::size_t k = 1; k < count; ++k) {
+      found = _mm256_or_si256(found, _mm256_cmpeq_epi8(bytes, values[k]));
+    }
     return found;
   }
   // The bytes that are not counted, by the nibble tables.
@@ -83,6 +94,10 @@ class Classifier {
   __m256i lead_;
   std::array<__m256i, ByteNames::kMostMarkBytes> alone_;
   std::array<__m256i, ByteNames::kMostMarkBytes> followers_;
+  std::uint64_t aloneFound_;
+  std::uint64_t leadFound_;
+  std::size_t aloneCount_;
+  std::size_t followerCount_;
 };
 
 int PopCount(std::uint64_t bits) { return static_cast<int>(_mm_popcnt_u64(bits)); }

@@ -33,9 +33,11 @@ class Classifier {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
       const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part + 1));
       const int shift = 16 * part;
-      counted |= Bits(AnyOf(bytes, counted_)) << shift;
-      alone |= Bits(AnyOf(bytes, alone_)) << shift;
-      leads |= Bits(_mm_and_si128(_mm_cmpeq_epi8(bytes, lead_), AnyOf(next, followers_))) << shift;
+      counted |= Bits(AnyOf(bytes, counted_, table_.countedCount)) << shift;
+      alone |= Bits(AnyOf(bytes, alone_, table_.aloneCount)) << shift;
+      leads |= Bits(_mm_and_si128(_mm_cmpeq_epi8(bytes, lead_),
+                                  AnyOf(next, followers_, table_.followerCount)))
+               << shift;
       high |= Bits(bytes) << shift;
       feeds |= Bits(_mm_cmpeq_epi8(bytes, lineFeed)) << shift;
       returns |= Bits(_mm_cmpeq_epi8(bytes, carriageReturn)) << shift;
@@ -48,10 +50,11 @@ class Classifier {
   }
 
  private:
+  // The bytes equal to one of the first `count` of `values`.
   template <std::size_t N>
-  static __m128i AnyOf(__m128i bytes, const std::array<__m128i, N>& values) {
-    __m128i found = _mm_setzero_si128();
-    for (const __m128i& value : values) found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, value));
+  static __m128i AnyOf(__m128i bytes, const std::array<__m128i, N>& values, std::size_t count) {
+    __m128i found = _mm_cmpeq_epi8(bytes, values[0]);
+    for (std::size_t k = 1; k < count; ++k) found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, values[k]));
     return found;
   }
 
