@@ -121,9 +121,7 @@ class StreamBuffer final : public GatheringOutput {
     char* out = memory_.data() + pendingCount_;
     Copy(out, text);
     out += text.size();
-    if constexpr (kBlanks) {
-      // No blanks are a short copy too, into the slack, which the line end and
-      // later records write over.
+    if (kBlanks && blanks != 0) {
       FillBlanks(out, blanks);
       out += blanks;
     }

@@ -21,14 +21,10 @@ inline constexpr std::size_t kShortCopyLength = kShortCopyBlocks * kShortCopyBlo
 static_assert(kShortCopyLength <= kCopySlack, "the short copy stays in the slack");
 
 // Copies `count` bytes from `from` to `to`, where both are followed by kCopySlack
-// bytes: up to twice kShortCopyLength bytes in two short copies, the first of the
-// text and the one that ends it, which overlap in a shorter text, so that it
-// decides nothing on the length; the library's copy for a longer text.
+// bytes: the short copy of the first kShortCopyLength bytes, whatever the length,
+// then for a longer text the short copy that ends it, up to twice that length, or
+// the library's copy.
 inline void CopyWithSlack(char* to, const char* from, std::size_t count) {
-  if (count > 2 * kShortCopyLength) {
-    std::memcpy(to, from, count);
-    return;
-  }
   auto shortCopy = [](char* target, const char* source) {
     for (std::size_t at = 0; at < kShortCopyLength; at += kShortCopyBlock) {
       char block[kShortCopyBlock];
@@ -37,8 +33,13 @@ inline void CopyWithSlack(char* to, const char* from, std::size_t count) {
     }
   };
   shortCopy(to, from);
-  const std::size_t last = count > kShortCopyLength ? count - kShortCopyLength : 0;
-  shortCopy(to + last, from + last);
+  if (count > kShortCopyLength) {
+    if (count > 2 * kShortCopyLength) {
+      std::memcpy(to, from, count);
+      return;
+    }
+    shortCopy(to + count - kShortCopyLength, from + count - kShortCopyLength);
+  }
 }
 
 // Copies `count` bytes from `from` to `to`, which do not overlap. The runs of the
