@@ -58,8 +58,15 @@ std::int64_t NextBlank(std::string_view text, std::int64_t column) {
     std::uint64_t flags = (zeroes - kOnes) & ~zeroes & kHighBits;
     if (flags != 0) return column + std::countr_zero(flags) / 8;
   }
-  while (column <= length && text[static_cast<std::size_t>(column - 1)] != textio::kBlank) ++column;
-  return column;
+  if (column > length) return column;
+  if (length < 8) {
+    while (column <= length && text[static_cast<std::size_t>(column - 1)] != textio::kBlank) ++column;
+    return column;
+  }
+  // Fewer than eight columns are left: the word that ends the text, without the
+  // columns before `column`, whose exact flags no borrow from them can change.
+  const std::uint64_t flags = BlankFlags(text.data() + length - 8) >> (8 * (column - 1 - (length - 8)));
+  return flags != 0 ? column + std::countr_zero(flags) / 8 : length + 1;
 }
 
 }  // namespace convert
