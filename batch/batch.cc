@@ -116,9 +116,7 @@ Run::Outcome Run::Convert(FileLines& lines, textio::ByteOutput& output, std::str
                           Utf8Evidence& utf8) {
   Outcome outcome;
   std::int64_t lineNumber = 0;
-  textio::Line line;
-  FileLines::Result result;
-  while ((result = lines.Next(&line)) == FileLines::Result::kLine) {
+  const FileLines::Result result = lines.ForEach([&](const textio::Line& line) {
     ++lineNumber;
     if (line.HasHighByte()) utf8.Look(line.view(), lineNumber);
     bool cut = false;
@@ -139,7 +137,7 @@ Run::Outcome Run::Convert(FileLines& lines, textio::ByteOutput& output, std::str
       messages_.Warning(name, lineNumber, text);
     }
     outcome.warned = outcome.warned || cut || blanks;
-  }
+  });
   if (result == FileLines::Result::kFailed) outcome.readError = lines.error();
   if (!output.Flush()) outcome.writeError = output.error();
   return outcome;

@@ -51,6 +51,12 @@ FileLines::Result FileLines::First(std::string_view* bytes) {
   return Result::kFailed;
 }
 
+bool FileLines::NextBatch(LineBatch* batch) {
+  return error_ == 0 && reader_->lines_.NextBatch(batch);
+}
+
+void FileLines::EndBatch() { reader_->lines_.EndBatch(); }
+
 FileLines::Result FileLines::Next(Line* line) {
   if (error_ != 0) return Result::kFailed;
   try {

@@ -9,6 +9,7 @@
 #include "textio/byte_names.h"
 #include "textio/channel.h"
 #include "textio/line.h"
+#include "textio/line_batch.h"
 #include "textio/platform.h"
 #include "textio/slack_text.h"
 
@@ -37,10 +38,39 @@ class FileLines {
   // Reads the next line into `*line`, valid until the next call.
   Result Next(Line* line);
 
+  // Calls `visit(line)` with every line up to the end of the input or a failed
+  // read, in order, as Next reads them: the lines that the buffer holds whole a
+  // batch at a time, the others one by one. Returns kEnd or kFailed. `visit` may
+  // not read these lines: a read of them then is a programming error.
+  template <typename Visit>
+  Result ForEach(Visit&& visit) {
+    for (;;) {
+      LineBatch batch;
+      if (NextBatch(&batch)) {
+        const BatchEnd end{*this};
+        batch.ForEach(visit);
+        continue;
+      }
+      Line line;
+      const Result result = Next(&line);
+      if (result != Result::kLine) return result;
+      visit(line);
+    }
+  }
+
   // The platform's error that a failed read met: ENOMEM for a lack of memory.
   PlatformError error() const { return error_; }
 
  private:
+  // Ends the batch of NextBatch, however its visits end.
+  struct BatchEnd {
+    FileLines& lines;
+    ~BatchEnd() { lines.EndBatch(); }
+  };
+  // The lines of the next batch, if the buffer holds one; it reads nothing.
+  bool NextBatch(LineBatch* batch);
+  void EndBatch();
+
   class Reader;
   std::unique_ptr<Reader> reader_;
   PlatformError error_ = 0;
