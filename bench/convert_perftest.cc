@@ -9,6 +9,7 @@
 #include "convert/line_output.h"
 #include "convert/program_channels.h"
 #include "convert/replacement_table.h"
+#include "convert/source_bytes.h"
 #include "textio/platform.h"
 #include "textio/testing/owned_line.h"
 #include "textio/text_builder.h"
@@ -74,7 +75,8 @@ std::string MakeLine(int length, int umlautEvery) {
 void BM_ConvertLine(benchmark::State& state) {
   const convert::CharacterMap map(Latin1Table());
   const textio::OwnedLine line(
-      MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+      MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))),
+      convert::SourceBytes(map).names());
   textio::TextBuilder converted;
   for (auto _ : state) {
     benchmark::DoNotOptimize(convert::ConvertLine(map, line.line(), converted).size());
@@ -85,7 +87,8 @@ void BM_ConvertLine(benchmark::State& state) {
 void BM_ConvertAndSplit(benchmark::State& state) {
   const convert::CharacterMap map(Latin1Table());
   const textio::OwnedLine line(
-      MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+      MakeLine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))),
+      convert::SourceBytes(map).names());
   DiscardPlatform platform;
   textio::TextIo io(platform);
   io.Run([&] {
@@ -93,7 +96,10 @@ void BM_ConvertAndSplit(benchmark::State& state) {
     textio::TextBuilder converted;
     textio::RecordOutput output = io.Records(convert::kOutputChannel);
     for (auto _ : state) {
-      convert::WriteConvertedLine(io, output, convert::ConvertLine(map, line.line(), converted), 1);
+      convert::ForEachPiece(
+          convert::ConvertLine(map, line.line(), converted), false,
+          [&](textio::SlackText piece, std::size_t blanks) { output.Write(piece, blanks); },
+          [&](textio::SlackText) { convert::WarnOfLine(io, 1); });
     }
     io.Close(convert::kOutputChannel);
   });

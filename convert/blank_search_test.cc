@@ -99,12 +99,12 @@ TEST(PreviousBlankTest, Examples) {
   };
   const Case cases[] = {
       {"ab cd", 5, 10, 3},
-      {"ab cd", 3, 10, 3},                         // a blank column is its own
-      {"abcd", 4, 10, 0},                          // column 0 is blank
-      {"abcd", 4, 2, 2},                           // the budget ends first
-      {"abcd", 7, 2, 7},                           // past the text: blank
-      {"a " + std::string(20, 'x'), 22, 30, 2},    // across words
-      {"a " + std::string(20, 'x'), 22, 20, 2},    // the blank at the budget's end
+      {"ab cd", 3, 10, 3},                       // a blank column is its own
+      {"abcd", 4, 10, 0},                        // column 0 is blank
+      {"abcd", 4, 2, 2},                         // the budget ends first
+      {"abcd", 7, 2, 7},                         // past the text: blank
+      {"a " + std::string(20, 'x'), 22, 30, 2},  // across words
+      {"a " + std::string(20, 'x'), 22, 20, 2},  // the blank at the budget's end
       {"a " + std::string(20, 'x'), 22, 19, 3},
       {"\xa0\xa0\xa0\xa0\xa0\xa0\xa0\xa0\xa0", 9, 20, 0},  // no byte whose low bits are a blank
       {"!!!!!!!!!!", 10, 20, 0},

@@ -42,7 +42,8 @@ std::int64_t PreviousBlank(std::string_view text, std::int64_t column, std::int6
     column -= 8;
     if (column <= last) return last;
   }
-  while (column > last && column >= 1 && text[static_cast<std::size_t>(column - 1)] != textio::kBlank) {
+  while (column > last && column >= 1 &&
+         text[static_cast<std::size_t>(column - 1)] != textio::kBlank) {
     --column;
   }
   return column > last ? column : last;
@@ -60,12 +61,14 @@ std::int64_t NextBlank(std::string_view text, std::int64_t column) {
   }
   if (column > length) return column;
   if (length < 8) {
-    while (column <= length && text[static_cast<std::size_t>(column - 1)] != textio::kBlank) ++column;
+    while (column <= length && text[static_cast<std::size_t>(column - 1)] != textio::kBlank)
+      ++column;
     return column;
   }
   // Fewer than eight columns are left: the word that ends the text, without the
   // columns before `column`, whose exact flags no borrow from them can change.
-  const std::uint64_t flags = BlankFlags(text.data() + length - 8) >> (8 * (column - 1 - (length - 8)));
+  const std::uint64_t flags =
+      BlankFlags(text.data() + length - 8) >> (8 * (column - 1 - (length - 8)));
   return flags != 0 ? column + std::countr_zero(flags) / 8 : length + 1;
 }
 

@@ -53,9 +53,9 @@ inline textio::SlackText ConvertInFixedSteps(const CharacterMap& map, const text
   const auto first = static_cast<std::size_t>(std::countr_zero(bits));
   bits &= bits - 1;
   // The line is shorter than a mask word: its end stands in for a second byte.
-  const auto second = static_cast<std::size_t>(std::countr_zero(bits | std::uint64_t{1} << in.size()));
-  textio::TextWriter out =
-      converted.Write(in.size() + kMostFixedSteps * (kReplacementLength - 1));
+  const auto second =
+      static_cast<std::size_t>(std::countr_zero(bits | std::uint64_t{1} << in.size()));
+  textio::TextWriter out = converted.Write(in.size() + kMostFixedSteps * (kReplacementLength - 1));
   out.Append(text.Part(in.substr(0, first)));
   out.Append<kReplacementLength>(map.Replacement(in[first]));
   out.Append(text.Part(in.substr(first + 1, second - first - 1)));

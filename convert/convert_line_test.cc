@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/source_bytes.h"
-
 #include <random>
 #include <string>
 #include <vector>
 
+#include "convert/source_bytes.h"
 #include "convert/testing/literal_oracle.h"
 #include "textio/testing/owned_line.h"
 #include "textio/text_builder.h"

@@ -48,7 +48,7 @@ inline bool EndsInBlank(const textio::Line& line) {
 // it as it is, it is not split (IsSplit), and it has no blank at its end, which
 // its record would drop.
 inline bool IsWrittenAsRead(const CharacterMap& map, const textio::Line& line) {
-  return line.counted() == 0 && !map.replacesBlank() & !IsSplit(line.view()) & !EndsInBlank(line);
+  return line.counted() == 0 && !map.replacesBlank() && !IsSplit(line.view()) && !EndsInBlank(line);
 }
 
 // Calls `record(text, blanks)` for each record that the source line `line`, read
@@ -80,7 +80,7 @@ void ForEachRecord(const CharacterMap& map, const SourceBytes& bytes, const text
       pieces(line.text().Part(textio::UpToLastNonBlank(line.view())));
       return;
     }
-    if (ConvertsInFixedSteps(line) & !EndsInBlank(line)) {
+    if (ConvertsInFixedSteps(line) && !EndsInBlank(line)) {
       record(ConvertInFixedSteps(map, line, converted), std::size_t{0});
       return;
     }

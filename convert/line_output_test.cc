@@ -18,7 +18,8 @@ CharacterMap MapOf(std::string_view record) {
   ReplacementTable table;
   for (int number = 1; number <= kEntryCount; ++number) {
     const auto at = static_cast<std::size_t>(3 * (number - 1));
-    if (at < record.size()) textio::Assign(table.entry(number).configured.All(), {record.substr(at, 1)});
+    if (at < record.size())
+      textio::Assign(table.entry(number).configured.All(), {record.substr(at, 1)});
   }
   return CharacterMap(table);
 }

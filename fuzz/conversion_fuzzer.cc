@@ -12,6 +12,7 @@
 
 #include "convert/convert_line.h"
 #include "convert/line_splitter.h"
+#include "convert/source_bytes.h"
 #include "convert/testing/literal_oracle.h"
 #include "textio/testing/fake_platform.h"
 #include "textio/testing/owned_line.h"
@@ -45,11 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string lines[] = {rest.substr(0, split), rest.substr(split)};
 
   const convert::CharacterMap map(table);
+  const convert::SourceBytes sourceBytes(map);
   textio::TextBuilder storage;
   std::string converted[2];
   for (int number = 0; number < 2; ++number) {
     const std::string& record = lines[number];
-    textio::OwnedLine line(record);
+    textio::OwnedLine line(record, sourceBytes.names());
     std::string_view text = convert::ConvertLine(map, line.line(), storage).view();
     converted[number] = text;
 
@@ -63,16 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string joined;
     std::size_t at = 0;
     std::size_t warnings = 0;
-    convert::SplitLine(text, [&](const convert::Piece& piece) {
-      if (piece.warn) {
-        Check(warnings < expected.warningsAfter.size() &&
-              expected.warningsAfter[warnings++] == static_cast<int>(at));
-      }
-      std::string record(piece.text);
-      record.append(static_cast<std::size_t>(piece.blanks), ' ');
-      Check(at < expected.records.size() && expected.records[at++] == record);
-      joined += record;
-    });
+    // Where the masks say the line holds no mark, no comment or span is looked for.
+    convert::SplitLine(text, sourceBytes.MayHoldMarks(line.line()),
+                       [&](const convert::Piece& piece) {
+                         if (piece.warn) {
+                           Check(warnings < expected.warningsAfter.size() &&
+                                 expected.warningsAfter[warnings++] == static_cast<int>(at));
+                         }
+                         std::string record(piece.text);
+                         record.append(static_cast<std::size_t>(piece.blanks), ' ');
+                         Check(at < expected.records.size() && expected.records[at++] == record);
+                         joined += record;
+                       });
     Check(at == expected.records.size());
     Check(warnings == expected.warningsAfter.size());
     // The pieces give back the converted text, followed by blanks only.
@@ -89,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       platform,
       [&](textio::TextIo& io) {
         io.Open(7, "in.tex");
-        textio::LineInput input = io.Lines(7);
+        textio::LineInput input = io.Lines(7, sourceBytes.names());
         for (textio::Line line; input.Next(&line);) {
           Check(read < 2 && line.view() == lines[read]);
           Check(convert::ConvertLine(map, line, storage).view() == converted[read]);

@@ -32,8 +32,7 @@ class FileLines::Reader {
   LineReader lines_;
 };
 
-FileLines::FileLines(Platform& platform, Handle handle, SlackBuffer& buffer,
-                     const ByteNames& names)
+FileLines::FileLines(Platform& platform, Handle handle, SlackBuffer& buffer, const ByteNames& names)
     : reader_(std::make_unique<Reader>(platform, handle, buffer, names)) {}
 
 FileLines::~FileLines() = default;

@@ -128,8 +128,7 @@ Line LineReader::SpilledLine() {
   return Line(text, spillMasks_.data(), 0, counted);
 }
 
-bool LineReader::NextLineAcrossRefills(Line* line, std::size_t keep,
-                                       const Operation& operation) {
+bool LineReader::NextLineAcrossRefills(Line* line, std::size_t keep, const Operation& operation) {
   spill_.Clear();
   padding_.Clear();
   bool dataEnded = false;
@@ -255,10 +254,10 @@ void LineReader::Classify(std::size_t count, std::size_t from) {
   const std::size_t block = from / internal::kBlockBytes;
   const std::size_t before = from % internal::kBlockBytes;
   cursor_ = {block, ~std::uint64_t{0} << before,
-             0 - static_cast<std::uint32_t>(internal::SetBitCount(masks[internal::kCountedBytes],
-                                                                  from - before, from)),
-             0 - static_cast<std::uint32_t>(internal::SetBitCount(
-                     masks[internal::kCarriageReturns], from - before, from))};
+             0 - static_cast<std::uint32_t>(
+                     internal::SetBitCount(masks[internal::kCountedBytes], from - before, from)),
+             0 - static_cast<std::uint32_t>(internal::SetBitCount(masks[internal::kCarriageReturns],
+                                                                  from - before, from))};
   countedAtLine_ = returnsAtLine_ = 0;
 }
 

@@ -227,8 +227,9 @@ TEST(LineReaderTest, EveryLineGivesWhatItsMasksSayThroughEveryBuffer) {
       ForEachLine(
           contents, size, keep, false,
           [&](const Line& line) {
-            ExpectMasksOf(line, names,
-                          "line " + std::to_string(lines) + " in buffers of " + std::to_string(size));
+            ExpectMasksOf(
+                line, names,
+                "line " + std::to_string(lines) + " in buffers of " + std::to_string(size));
             ++lines;
           },
           names);

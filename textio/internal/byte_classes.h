@@ -90,10 +90,9 @@ struct ClassTable {
 // Classifies the `count` bytes at `bytes` into BlockCount(count) words of each
 // kind of `masks`, under `table`, in one pass; the bits after the last byte are
 // clear. The byte after the text counts as a zero byte, though it is read: a text
-// is followed by one byte at least, as its slack is. It runs ChosenClassifyForm(), so it may be called at any time, while the
-// program's statics are made too.
-void ClassifyBytes(const char* bytes, std::size_t count, const ClassTable& table,
-                   ByteMasks masks);
+// is followed by one byte at least, as its slack is. It runs ChosenClassifyForm(), so it may be
+// called at any time, while the program's statics are made too.
+void ClassifyBytes(const char* bytes, std::size_t count, const ClassTable& table, ByteMasks masks);
 
 // Classifies `count` bytes as ClassifyBytes does, a block at a time:
 // `classifier(block, masks, index)` sets the masks of block `index` from the 64
@@ -125,7 +124,8 @@ void ClassifyEachBlock(const char* bytes, std::size_t count, const Classifier& c
     const std::size_t at = count - 1;
     const std::uint8_t kinds = classifier.table().kinds[static_cast<std::uint8_t>(bytes[at])];
     const bool lead = (kinds >> ClassTable::kLead) & 1;
-    const bool mark = ((kinds >> kMarks) & 1) || (lead && ((classifier.table().kinds[0] >> ClassTable::kFollower) & 1));
+    const bool mark = ((kinds >> kMarks) & 1) ||
+                      (lead && ((classifier.table().kinds[0] >> ClassTable::kFollower) & 1));
     std::uint64_t& word = masks[kMarks][at / kBlockBytes];
     const std::uint64_t bit = std::uint64_t{1} << (at % kBlockBytes);
     word = mark ? word | bit : word & ~bit;
@@ -183,7 +183,8 @@ std::size_t ListEachLineFeed(ByteMasks masks, ListCursor& cursor, std::size_t en
       auto take = [&](ListedLineFeed* entry) {
         const auto at = static_cast<unsigned>(trailingZeros(feeds));
         entry->position = base + at;
-        entry->counted = countedSoFar + static_cast<std::uint32_t>(popCount(below(countedWord, at)));
+        entry->counted =
+            countedSoFar + static_cast<std::uint32_t>(popCount(below(countedWord, at)));
         entry->returns =
             withReturns ? returnsSoFar + static_cast<std::uint32_t>(popCount(below(returnWord, at)))
                         : returnsSoFar;
@@ -195,7 +196,8 @@ std::size_t ListEachLineFeed(ByteMasks masks, ListCursor& cursor, std::size_t en
       take(first + 1);
       take(first + 2);
       take(first + 3);
-      for (ListedLineFeed* entry = first + 4; feeds != 0; ++entry) take(entry);
+      ListedLineFeed* entry = first + 4;
+      while (feeds != 0) take(entry++);
     };
     // Most texts have carriage returns before every line feed or before none.
     if (returnWord == 0) {
@@ -214,10 +216,8 @@ std::size_t ListEachLineFeed(ByteMasks masks, ListCursor& cursor, std::size_t en
 // classification and its listing.
 struct ClassifyForm {
   const char* name;
-  void (*classify)(const char* bytes, std::size_t count, const ClassTable& table,
-                   ByteMasks masks);
-  std::size_t (*list)(ByteMasks masks, ListCursor& cursor, std::size_t endBlock,
-                      LineFeedList list);
+  void (*classify)(const char* bytes, std::size_t count, const ClassTable& table, ByteMasks masks);
+  std::size_t (*list)(ByteMasks masks, ListCursor& cursor, std::size_t endBlock, LineFeedList list);
   bool (*available)();  // whether the processor running the program has it
 };
 

@@ -48,15 +48,15 @@ class Classifier {
     const __m256i high = Load(block + 32);
     const __m256i lowNext = Load(block + 1);
     const __m256i highNext = Load(block + 33);
-    masks[kCountedBytes][index] = ~Word(low, high, [&](__m256i bytes) { return NotCounted(bytes); });
+    masks[kCountedBytes][index] =
+        ~Word(low, high, [&](__m256i bytes) { return NotCounted(bytes); });
     const std::uint64_t alone =
         Word(low, high, [&](__m256i bytes) { return AnyOf(bytes, alone_, aloneCount_); });
-    const std::uint64_t leads =
-        Bits(_mm256_and_si256(_mm256_cmpeq_epi8(low, lead_),
-                              AnyOf(lowNext, followers_, followerCount_))) |
-        Bits(_mm256_and_si256(_mm256_cmpeq_epi8(high, lead_),
-                              AnyOf(highNext, followers_, followerCount_)))
-            << 32;
+    const std::uint64_t leads = Bits(_mm256_and_si256(_mm256_cmpeq_epi8(low, lead_),
+                                                      AnyOf(lowNext, followers_, followerCount_))) |
+                                Bits(_mm256_and_si256(_mm256_cmpeq_epi8(high, lead_),
+                                                      AnyOf(highNext, followers_, followerCount_)))
+                                    << 32;
     masks[kMarks][index] = (alone & aloneFound_) | (leads & leadFound_);
     masks[kHighBytes][index] = Word(low, high, [](__m256i bytes) { return bytes; });
     masks[kLineFeeds][index] = Word(low, high, Equal(_mm256_set1_epi8('\n')));

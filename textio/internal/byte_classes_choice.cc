@@ -20,7 +20,8 @@ struct FormList {
 };
 
 FormList ListForms() {
-  FormList list{{ClassifyForm{"plain", ClassifyBytesPlain, ListLineFeedsPlain, AlwaysAvailable}}, 1};
+  FormList list{{ClassifyForm{"plain", ClassifyBytesPlain, ListLineFeedsPlain, AlwaysAvailable}},
+                1};
   for (const ClassifyForm& form : VectorForms()) list.forms[list.count++] = form;
   return list;
 }
@@ -56,8 +57,7 @@ const ClassifyForm& ChosenClassifyForm() {
   return chosen;
 }
 
-void ClassifyBytes(const char* bytes, std::size_t count, const ClassTable& table,
-                   ByteMasks masks) {
+void ClassifyBytes(const char* bytes, std::size_t count, const ClassTable& table, ByteMasks masks) {
   ChosenClassifyForm().classify(bytes, count, table, masks);
 }
 

@@ -16,7 +16,8 @@ std::uint64_t Bits(__m128i bytes) { return static_cast<std::uint32_t>(_mm_movema
 class Classifier {
  public:
   explicit Classifier(const ClassTable& table) : table_(table) {
-    for (std::size_t k = 0; k < ByteNames::kMostCounted; ++k) counted_[k] = _mm_set1_epi8(table.counted[k]);
+    for (std::size_t k = 0; k < ByteNames::kMostCounted; ++k)
+      counted_[k] = _mm_set1_epi8(table.counted[k]);
     for (std::size_t k = 0; k < ByteNames::kMostMarkBytes; ++k) {
       alone_[k] = _mm_set1_epi8(table.alone[k]);
       followers_[k] = _mm_set1_epi8(table.followers[k]);
@@ -54,7 +55,8 @@ class Classifier {
   template <std::size_t N>
   static __m128i AnyOf(__m128i bytes, const std::array<__m128i, N>& values, std::size_t count) {
     __m128i found = _mm_cmpeq_epi8(bytes, values[0]);
-    for (std::size_t k = 1; k < count; ++k) found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, values[k]));
+    for (std::size_t k = 1; k < count; ++k)
+      found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, values[k]));
     return found;
   }
 

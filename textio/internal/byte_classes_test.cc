@@ -32,7 +32,8 @@ ByteNames RandomNames(std::mt19937& random) {
   auto pick = [&](std::size_t most) {
     std::string bytes;
     for (std::size_t k = random() % (most + 1); k > 0; --k) {
-      char byte = random() % 2 == 0 ? likely[random() % likely.size()] : static_cast<char>(random());
+      char byte =
+          random() % 2 == 0 ? likely[random() % likely.size()] : static_cast<char>(random());
       if (byte != '\n' && byte != '\r') bytes.push_back(byte);
     }
     return bytes;
@@ -150,7 +151,8 @@ std::uint64_t RandomWord(std::mt19937& random) {
     case 1:
       return std::uint64_t{1} << (random() % 64);
     default:
-      return (std::uint64_t{random()} << 32 | random()) & (std::uint64_t{random()} << 32 | random());
+      return (std::uint64_t{random()} << 32 | random()) &
+             (std::uint64_t{random()} << 32 | random());
   }
 }
 
@@ -189,11 +191,11 @@ TEST(ListLineFeedsTest, EveryFormListsEachLineFeedWithTheCountsBeforeIt) {
     for (const ClassifyForm& form : ClassifyForms()) {
       if (!form.available()) continue;
       const std::size_t before = start % kBlockBytes;
-      ListCursor cursor{start / kBlockBytes, ~std::uint64_t{0} << before,
-                        0 - static_cast<std::uint32_t>(
-                                SetBitCount(masks[kCountedBytes], start - before, start)),
-                        0 - static_cast<std::uint32_t>(
-                                SetBitCount(masks[kCarriageReturns], start - before, start))};
+      ListCursor cursor{
+          start / kBlockBytes, ~std::uint64_t{0} << before,
+          0 - static_cast<std::uint32_t>(SetBitCount(masks[kCountedBytes], start - before, start)),
+          0 - static_cast<std::uint32_t>(
+                  SetBitCount(masks[kCarriageReturns], start - before, start))};
       std::size_t taken = 0;
       while (cursor.block < blocks) {
         const std::size_t first = cursor.block;
@@ -201,7 +203,8 @@ TEST(ListLineFeedsTest, EveryFormListsEachLineFeedWithTheCountsBeforeIt) {
         ASSERT_LE(cursor.block - first, LineFeedList::kBlocks) << form.name;
         for (std::size_t k = 0; k < listed; ++k, ++taken) {
           ASSERT_LT(taken, expected.size()) << form.name << " round " << round;
-          EXPECT_EQ(expected[taken][0], list.entries[k].position) << form.name << " round " << round;
+          EXPECT_EQ(expected[taken][0], list.entries[k].position)
+              << form.name << " round " << round;
           EXPECT_EQ(expected[taken][1], list.entries[k].counted) << form.name << " round " << round;
           EXPECT_EQ(expected[taken][2], list.entries[k].returns) << form.name << " round " << round;
         }
@@ -219,7 +222,8 @@ TEST(SetBitsTest, FirstAndCountFromAnyPositionToAny) {
     // One kind among the others, as a text's masks have it.
     const MaskColumn mask = ByteMasks{words.data()}[kCarriageReturns];
     for (std::size_t block = 0; block < blocks; ++block) mask[block] = RandomWord(random);
-    for (std::size_t block = 0; block < blocks; ++block) ByteMasks{words.data()}[kMarks][block] = ~std::uint64_t{0};
+    for (std::size_t block = 0; block < blocks; ++block)
+      ByteMasks{words.data()}[kMarks][block] = ~std::uint64_t{0};
     const std::size_t size = blocks * kBlockBytes;
     const std::size_t from = random() % (size + 1);
     const std::size_t to = from + random() % (size - from + 1);

@@ -46,8 +46,8 @@ class Line {
   // of the line was kept, the byte after that part counts. A line within two mask
   // words, as most are, takes no loop.
   bool HoldsMark() const {
-    std::uint64_t found = (Window(kMarksKind, 0) & Inside(0)) |
-                          (Window(kMarksKind, kMaskBytes) & Inside(kMaskBytes));
+    std::uint64_t found =
+        (Window(kMarksKind, 0) & Inside(0)) | (Window(kMarksKind, kMaskBytes) & Inside(kMaskBytes));
     for (std::size_t offset = 2 * kMaskBytes; found == 0 && offset < size(); offset += kMaskBytes) {
       found = Window(kMarksKind, offset) & Inside(offset);
     }
@@ -103,7 +103,6 @@ class Line {
   // bytes take; `counted` of its bytes are counted.
   Line(SlackText text, const std::uint64_t* masks, std::size_t first, std::size_t counted)
       : text_(text), masks_(masks), first_(first), counted_(counted) {}
-
 
   // The bits of mask `kind` for the 64 bytes from `offset`, bytes past the line's
   // included.

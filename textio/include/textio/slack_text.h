@@ -23,8 +23,8 @@ class SlackBuffer;
 // A view of bytes that kCopySlack more bytes follow, which copies may read: a line
 // that a read hands out, a text built by TextBuilder, any part of either. Only a
 // SlackBuffer makes one, from its own memory, or a read (a reader or its batch of
-// lines) from the buffer it reads into, or a Line from its own text, so a text without its slack cannot be made,
-// and the copies that rely on the slack take nothing else.
+// lines) from the buffer it reads into, or a Line from its own text, so a text without its slack
+// cannot be made, and the copies that rely on the slack take nothing else.
 class SlackText {
  public:
   // No bytes, followed by slack of its own.
