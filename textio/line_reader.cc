@@ -57,7 +57,7 @@ LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer,
       ctrlZEndsInput_(ctrlZEndsInput),
       masks_(new std::uint64_t[internal::kMaskKinds *
                                (internal::BlockCount(buffer.size()) + 1 + Line::kSpareWords)]()),
-      listMemory_(new internal::ListedLineFeed[internal::LineFeedList::kEntries]),
+      listMemory_(new ListedLineFeed[internal::LineFeedList::kEntries]),
       list_{listMemory_.get()} {
   // The listing counts positions of the buffer in 32 bits.
   if (buffer.size() > std::numeric_limits<std::uint32_t>::max()) {

@@ -63,7 +63,7 @@ class LineReader {
     // The line lies before its listed line feed, within the buffer; its counts are
     // those of the listing.
     const std::size_t start = readPosition_;
-    const internal::ListedLineFeed& listed = list_.entries[next_++];
+    const ListedLineFeed& listed = list_.entries[next_++];
     const std::size_t lineFeed = listed.position;
     auto counted = static_cast<std::size_t>(listed.counted - countedAtLine_);
     const std::uint32_t returns = listed.returns - returnsAtLine_;
@@ -157,7 +157,7 @@ class LineReader {
   // holds none.
   std::size_t TakeLineFeed() {
     if (next_ == listed_ && !ListMore()) return validCount_;
-    const internal::ListedLineFeed& listed = list_.entries[next_++];
+    const ListedLineFeed& listed = list_.entries[next_++];
     countedAtLine_ = listed.counted;
     returnsAtLine_ = listed.returns;
     return listed.position;
@@ -210,7 +210,7 @@ class LineReader {
   std::unique_ptr<std::uint64_t[]> masks_;
   // The buffer's line feeds listed, a batch at a time: those from next_ to
   // listed_ are still to be taken, and the cursor is where the listing goes on.
-  std::unique_ptr<internal::ListedLineFeed[]> listMemory_;
+  std::unique_ptr<ListedLineFeed[]> listMemory_;
   internal::LineFeedList list_;
   std::size_t listed_ = 0;
   std::size_t next_ = 0;

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "textio/byte_names.h"
-#include "textio/line_batch.h"
+#include "textio/listed_line_feed.h"
 
 namespace textio::internal {
 
@@ -132,8 +132,6 @@ void ClassifyEachBlock(const char* bytes, std::size_t count, const Classifier& c
   }
 }
 
-// A line feed listed, as a batch of lines takes it.
-using ListedLineFeed = LineBatch::Entry;
 
 // The line feeds of classified masks, listed a batch of blocks at a time.
 struct LineFeedList {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "textio/line.h"
+#include "textio/listed_line_feed.h"
 #include "textio/slack_text.h"
 
 namespace textio {
@@ -18,14 +19,7 @@ class LineReader;
 // and stays valid until the reader's next read of lines.
 class LineBatch {
  public:
-  // A line feed listed: its position in the buffer, and the number of counted
-  // bytes and of carriage returns from the listing's start up to it, counted
-  // modulo 2^32 so that differences of two entries are exact.
-  struct Entry {
-    std::uint32_t position;
-    std::uint32_t counted;
-    std::uint32_t returns;
-  };
+  using Entry = ListedLineFeed;
 
   // No lines.
   LineBatch() = default;

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#ifndef TEXCHANGE_TEXTIO_LISTED_LINE_FEED_H_
+#define TEXCHANGE_TEXTIO_LISTED_LINE_FEED_H_
+
+#include <cstdint>
+
+namespace textio {
+
+// A line feed as a listing of a read buffer's masks gives it: its position in the
+// buffer, and the number of counted bytes and of carriage returns from the
+// listing's start up to it, counted modulo 2^32 so that differences of two
+// entries are exact.
+struct ListedLineFeed {
+  std::uint32_t position;
+  std::uint32_t counted;
+  std::uint32_t returns;
+};
+
+}  // namespace textio
+
+#endif  // TEXCHANGE_TEXTIO_LISTED_LINE_FEED_H_

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#include "textio/line_batch.h"
+
+#include "textio/internal/byte_classes.h"
+
+namespace textio {
+
+void LineBatch::CutAtReturn(std::size_t start, std::size_t* length, std::size_t* counted) const {
+  const internal::ByteMasks masks{const_cast<std::uint64_t*>(masks_)};
+  *length =
+      internal::FirstSetBit(masks[internal::kCarriageReturns], start, start + *length) - start;
+  *counted = internal::SetBitCount(masks[internal::kCountedBytes], start, start + *length);
+}
+
+}  // namespace textio
