@@ -132,7 +132,6 @@ void ClassifyEachBlock(const char* bytes, std::size_t count, const Classifier& c
   }
 }
 
-
 // The line feeds of classified masks, listed a batch of blocks at a time.
 struct LineFeedList {
   // The most blocks listed at once, and the entries that their listing may write:
