@@ -59,9 +59,16 @@ bool LineSplitter::Next(Piece& piece) {
   if (done_) return false;
   // Forward from the anchor to a blank; from kBackwardColumn on, back from there
   // to the blank before it, as far as the line's step budget allows.
-  Column breakPos = NextBlank(text_, anchor_);
+  Column breakPos = anchor_;
   bool warn = false;
-  if (breakPos >= kBackwardColumn) {
+  if (anchor_ >= lastNonBlank_ + 2) {
+    // Past the text every column is blank: the forward search ends at the anchor,
+    // and from kBackwardColumn on the backward one at the column before it, at once.
+    if (anchor_ >= kBackwardColumn) {
+      breakPos = anchor_ - 1;
+      warn = stepCount_ >= kStepBudget;
+    }
+  } else if ((breakPos = NextBlank(text_, anchor_)) >= kBackwardColumn) {
     // Back a step at a time while the column is not blank and the steps taken do
     // not exceed the budget.
     const Column start = breakPos - 1;
