@@ -26,10 +26,10 @@ PLANTED = [
     ({'convert/configuration.cc': 'namespace planted = textio::inter\\\nnal;\n'},
      'names internal'),
     ({'convert/configuration.cc': 'const char* plantedOpen = "/*"; '
-      'using PlantedWalker = textio::MarkWalker; const char* plantedClose = "*/";\n'},
-     'names MarkWalker'),
+      'using PlantedCursor = textio::ListCursor; const char* plantedClose = "*/";\n'},
+     'names ListCursor'),
     ({'convert/configuration.cc': 'const char* plantedAddress = "http://x"; '
-      'using PlantedWalker = textio::MarkWalker;\n'}, 'names MarkWalker'),
+      'using PlantedCursor = textio::ListCursor;\n'}, 'names ListCursor'),
     ({'convert/configuration.cc': 'auto plantedForms = &ClassifyForms;\n'},
      'names ClassifyForms'),
     ({'convert/configuration.cc': "const char plantedQuote = '\"'; "

@@ -231,6 +231,10 @@ void ChannelTable::CloseChannel(Channel channel) {
   if (channel.isDefault()) return;
   Entry* entry = FindConnected(channel.number());
   if (entry == nullptr) return;
+  // The lines of a batch view the connection's buffer until the batch ends.
+  if (entry->connection != nullptr && entry->connection->inBatch()) {
+    ProgrammingError("a channel closed within a batch of its lines");
+  }
   ++OpeningsOf(*entry);
   if (entry->connection == nullptr) {
     // A channel on the console: its close ends the console line.

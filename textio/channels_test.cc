@@ -407,6 +407,42 @@ TEST(ChannelLifetimeDeathTest, MisusesAbortAsProgrammingErrors) {
          input.Next(&line);
        },
        "lines read from a channel closed or opened again since"},
+      // A batch's lines view the channel's buffer, masks and list until it ends:
+      // the lines after a read's first come in a batch.
+      {"the channel closed within a batch of its lines",
+       [](TextIo& io) {
+         io.Open(7, "in.tex");
+         io.Lines(7).ForEach([&, seen = 0](const Line&) mutable {
+           if (++seen == 2) io.Close(7);
+         });
+       },
+       "a channel closed within a batch of its lines"},
+      {"the channel written within a batch of its lines",
+       [](TextIo& io) {
+         io.Open(7, "in.tex");
+         io.Lines(7).ForEach([&, seen = 0](const Line&) mutable {
+           if (++seen == 2) WriteText(io, 7, "x");
+         });
+       },
+       "a transfer on a channel within a batch of its lines"},
+      {"the channel's bytes named again within a batch of its lines",
+       [](TextIo& io) {
+         io.Open(7, "in.tex");
+         io.Lines(7).ForEach([&, seen = 0](const Line&) mutable {
+           if (++seen == 2) io.Lines(7, ByteNames("x", {}));
+         });
+       },
+       "a transfer on a channel within a batch of its lines"},
+      {"a line of the channel read within a batch of its lines",
+       [](TextIo& io) {
+         io.Open(7, "in.tex");
+         LineInput input = io.Lines(7);
+         input.ForEach([&, seen = 0](const Line&) mutable {
+           Line line;
+           if (++seen == 2) input.Next(&line);
+         });
+       },
+       "a transfer on a channel within a batch of its lines"},
       {"lines read after another channel took the entry",
        [](TextIo& io) {
          io.Open(7, "in.tex");
@@ -427,7 +463,7 @@ TEST(ChannelLifetimeDeathTest, MisusesAbortAsProgrammingErrors) {
     EXPECT_DEATH(
         {
           FakePlatform platform;
-          platform.files["in.tex"].data = "line\r\n";
+          platform.files["in.tex"].data = "line\r\nline\r\nline\r\n";
           RunOn(platform, row.misuse);
         },
         std::string("programming error: ") + row.message)

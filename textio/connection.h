@@ -51,6 +51,7 @@ class Connection {
   // LineReader::NextBatch does; never for lines typed at a terminal.
   bool NextBatch(LineBatch* batch) { return !typed_ && reader_.NextBatch(batch); }
   void EndBatch() { reader_.EndBatch(); }
+  bool inBatch() const { return reader_.inBatch(); }
 
   // Names the bytes that the masks of the lines read from now on single out.
   void Name(const ByteNames& names) { reader_.Name(names); }

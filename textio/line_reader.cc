@@ -66,12 +66,14 @@ LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer,
 }
 
 void LineReader::Discard() {
+  if (batchLive_) WithinBatch();
   readPosition_ = validCount_ = 0;
   listed_ = next_ = endBlock_ = 0;
   cursor_ = {};
 }
 
 void LineReader::Name(const ByteNames& names) {
+  if (batchLive_) WithinBatch();
   classes_ = internal::ClassTable(names);
   if (validCount_ > 0) Classify(validCount_, readPosition_);
 }
@@ -194,7 +196,7 @@ bool LineReader::NextLineAcrossRefills(Line* line, std::size_t keep, const Opera
 }
 
 bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& operation) {
-  if (batchLive_) ReadWithinBatch();
+  if (batchLive_) WithinBatch();
   Discard();
   Transfer transfer = ReadSome(platform_, handle_, buffer_.data(), buffer_.size());
   if (transfer.error != 0) operation.Fail(FailureCause::kReadRefused, transfer.error);
@@ -223,10 +225,12 @@ bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& op
   return true;
 }
 
-void LineReader::ReadWithinBatch() { ProgrammingError("lines read within a batch of lines"); }
+void LineReader::WithinBatch() {
+  ProgrammingError("a transfer on a channel within a batch of its lines");
+}
 
 bool LineReader::Refill(const Operation& operation) {
-  if (batchLive_) ReadWithinBatch();
+  if (batchLive_) WithinBatch();
   // After a read of many blocks that failed, the reads end where blocks of the
   // stream end, from its start.
   const std::size_t restOfBlock =

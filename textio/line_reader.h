@@ -93,10 +93,13 @@ class LineReader {
 
   // Hands out the lines that the buffer holds whole and that are listed next, as
   // `*batch`, and takes them: false when it holds none, or where 0x1A ends the
-  // input. No line may be read until the batch is ended (EndBatch): a read in
-  // between is a programming error, as it would write over what the batch views.
+  // input. Until the batch is ended (EndBatch) the reader takes no other call but
+  // this one's checks: a read, a Discard for a write into the buffer, a Name, or
+  // a close of its channel (inBatch) in between is a programming error, as each
+  // would change what the batch views.
   bool NextBatch(LineBatch* batch) {
-    if (ctrlZEndsInput_ || batchLive_ || (next_ == listed_ && !ListMore())) return false;
+    if (batchLive_) WithinBatch();
+    if (ctrlZEndsInput_ || (next_ == listed_ && !ListMore())) return false;
     batch->entry_ = list_.entries + next_;
     batch->end_ = list_.entries + listed_;
     batch->bytes_ = buffer_.data();
@@ -114,6 +117,8 @@ class LineReader {
   }
   // Ends the batch that NextBatch handed out.
   void EndBatch() { batchLive_ = false; }
+  // Whether a batch is handed out and not yet ended.
+  bool inBatch() const { return batchLive_; }
 
   // Names the bytes that the masks of the lines read from now on single out; the
   // bytes read and not taken yet are classified again.
@@ -145,7 +150,7 @@ class LineReader {
 
   // Lists the next line feeds of the buffer, if any: whether it listed one.
   bool ListMore() {
-    if (batchLive_) ReadWithinBatch();
+    if (batchLive_) WithinBatch();
     while (cursor_.block < endBlock_) {
       listed_ = internal::ListLineFeeds(Masks(), cursor_, endBlock_, list_);
       next_ = 0;
@@ -172,7 +177,7 @@ class LineReader {
     return internal::SetBitCount(Masks()[internal::kCountedBytes], start, start + length);
   }
   internal::ByteMasks Masks() const { return {masks_.get()}; }
-  [[noreturn]] static void ReadWithinBatch();
+  [[noreturn]] static void WithinBatch();
   // Reads a line that the buffer does not hold to its line feed.
   // Rare, and kept out of the line path.
   [[gnu::noinline]] bool NextLineAcrossRefills(Line* line, std::size_t keep,

@@ -40,8 +40,8 @@ class FileLines {
 
   // Calls `visit(line)` with every line up to the end of the input or a failed
   // read, in order, as Next reads them: the lines that the buffer holds whole a
-  // batch at a time, the others one by one. Returns kEnd or kFailed. `visit` may
-  // not read these lines: a read of them then is a programming error.
+  // batch at a time, the others one by one. Returns kEnd or kFailed. A read of
+  // these lines within `visit` is a programming error: the program is aborted.
   template <typename Visit>
   Result ForEach(Visit&& visit) {
     for (;;) {

@@ -53,8 +53,9 @@ class LineInput {
 
   // Calls `visit(line)` with every line up to the end of the input, in order, as
   // Next reads them: the lines that the buffer holds whole a batch at a time, the
-  // others one by one. `visit` may write to any channel but read none of this
-  // one's lines: a read of them then is a programming error.
+  // others one by one. `visit` may make any transfer on the other channels; on
+  // this one, a read of its lines, a write, a close or a naming of its bytes
+  // within a batch is a programming error: the program is aborted.
   template <typename Visit>
   void ForEach(Visit&& visit) {
     for (;;) {
