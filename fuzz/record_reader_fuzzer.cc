@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Reads any bytes as a text file and as redirected console input, in chunks cut at
 // places the input chooses, and compares every line and the configured bytes with
-// a plain reading of the same bytes; the marks of each file line are checked
-// against its bytes.
+// a plain reading of the same bytes; what the masks of each file line say, read a
+// line at a time or a batch at a time, is checked against its bytes.
 
 #include <array>
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/configuration.h"
@@ -17,6 +18,8 @@
 #include "textio/testing/fake_platform.h"
 
 namespace {
+
+bool IsIn(std::string_view bytes, char c) { return bytes.find(c) != std::string_view::npos; }
 
 // Stops with the line of the first invariant that does not hold.
 void Check(bool ok, int line = __builtin_LINE()) {
@@ -42,6 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       platform.FailNth(textio::FakePlatform::CallKind::kRead, "stdin", read, 0);
     }
   }
+  // The counted bytes: up to seven of the text's first bytes that are no line end.
+  std::string countedBytes;
+  for (char c : contents) {
+    if (countedBytes.size() == textio::ByteNames::kMostCounted) break;
+    if (c != '\n' && c != '\r') countedBytes.push_back(c);
+  }
+  const textio::ByteNames names(countedBytes, {"%", "\\", "vl"});
   std::vector<std::string> lines;
   std::vector<std::string> typed;
   std::array<char, convert::kEntryCount> configured{};
@@ -53,22 +63,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       platform,
       [&](textio::TextIo& io) {
         io.Open(7, "in.tex");
-        textio::LineInput input = io.Lines(7);
-        for (textio::Line read; input.Next(&read);) {
-          // The runs and the high bytes between them give back the line, each in its class.
+        textio::LineInput input = io.Lines(7, names);
+        auto check = [&](const textio::Line& read) {
+          // The runs and the counted bytes between them give back the line, each in
+          // its class, and the line counts them.
           std::string joined;
+          std::size_t counted = 0;
           read.ForEachRun(
               read.size(),
               [&](textio::SlackText run) {
-                for (char c : run.view()) Check(static_cast<unsigned char>(c) <= 0x7F);
+                for (char c : run.view()) Check(!IsIn(countedBytes, c));
                 joined += run.view();
               },
               [&](char c) {
-                Check(static_cast<unsigned char>(c) > 0x7F);
+                Check(IsIn(countedBytes, c));
                 joined += c;
+                ++counted;
               });
           Check(joined == read.view());
-          lines.emplace_back(read.view());
+          Check(counted == read.counted());
+          const std::string_view data = read.view();
+          bool high = false;
+          bool marked = false;
+          for (std::size_t at = 0; at < data.size(); ++at) {
+            high = high || static_cast<unsigned char>(data[at]) > 0x7F;
+            marked = marked || data[at] == '%' ||
+                     (data[at] == '\\' && at + 1 < data.size() && IsIn("vl", data[at + 1]));
+          }
+          Check(high == read.HasHighByte());
+          // A backslash that ends the data is followed by its line end.
+          Check(marked == read.HoldsMark());
+          lines.emplace_back(data);
+        };
+        // Half the inputs are read a batch at a time, the others a line at a time.
+        if ((pattern & 0x4000) != 0) {
+          input.ForEach(check);
+        } else {
+          for (textio::Line read; input.Next(&read);) check(read);
         }
         io.Close(7);
 
