@@ -10,6 +10,7 @@
 #include "line_splitter.h"
 #include "replacement_table.h"
 #include "textio/line.h"
+#include "textio/programming_error.h"
 #include "textio/slack_text.h"
 #include "textio/text_builder.h"
 
@@ -51,6 +52,9 @@ inline textio::SlackText ConvertInFixedSteps(const CharacterMap& map, const text
   const textio::SlackText text = line.text();
   std::uint64_t bits = line.CountedBits(0);
   const auto first = static_cast<std::size_t>(std::countr_zero(bits));
+  if (!ConvertsInFixedSteps(line) || first >= in.size()) {
+    textio::ProgrammingError("a line converted in fixed steps that does not take them");
+  }
   bits &= bits - 1;
   // The line is shorter than a mask word: its end stands in for a second byte.
   const auto second =

@@ -201,7 +201,9 @@ void ExpectMasksOf(const Line& line, const ByteNames& names, const std::string& 
              (lead && at + 1 < data.size() && in(names.followers(), data[at + 1]));
     leadAtEnd = lead && at + 1 == data.size() && !names.followers().empty();
   }
-  if (marked || !leadAtEnd) ASSERT_EQ(marked, line.HoldsMark()) << where;
+  if (marked || !leadAtEnd) {
+    ASSERT_EQ(marked, line.HoldsMark()) << where;
+  }
   for (std::size_t offset = 0; offset <= line.size() + 64; ++offset) {
     std::uint64_t expectedBits = 0;
     for (std::size_t j = 0; j < 64 && offset + j < line.size(); ++j) {

@@ -72,7 +72,7 @@ class Classifier {
   }
   // The bytes equal to one of the first `count` of `values`.
   template <std::size_t N>
-  static __m256i AnyOf(__m256i bytes, const std::array<__m256i, N>& values, std::size_t count) {
+  static __m256i AnyOf(__m256i bytes, const __m256i (&values)[N], std::size_t count) {
     __m256i found = _mm256_cmpeq_epi8(bytes, values[0]);
     for (std::size_t k = 1; k < count; ++k) {
       found = _mm256_or_si256(found, _mm256_cmpeq_epi8(bytes, values[k]));
@@ -92,8 +92,8 @@ class Classifier {
   __m256i nibbleLow_;
   __m256i nibbleHigh_;
   __m256i lead_;
-  std::array<__m256i, ByteNames::kMostMarkBytes> alone_;
-  std::array<__m256i, ByteNames::kMostMarkBytes> followers_;
+  __m256i alone_[ByteNames::kMostMarkBytes];
+  __m256i followers_[ByteNames::kMostMarkBytes];
   std::uint64_t aloneFound_;
   std::uint64_t leadFound_;
   std::size_t aloneCount_;

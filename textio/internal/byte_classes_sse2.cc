@@ -53,7 +53,7 @@ class Classifier {
  private:
   // The bytes equal to one of the first `count` of `values`.
   template <std::size_t N>
-  static __m128i AnyOf(__m128i bytes, const std::array<__m128i, N>& values, std::size_t count) {
+  static __m128i AnyOf(__m128i bytes, const __m128i (&values)[N], std::size_t count) {
     __m128i found = _mm_cmpeq_epi8(bytes, values[0]);
     for (std::size_t k = 1; k < count; ++k)
       found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, values[k]));
@@ -61,10 +61,10 @@ class Classifier {
   }
 
   const ClassTable& table_;
-  std::array<__m128i, ByteNames::kMostCounted> counted_;
-  std::array<__m128i, ByteNames::kMostMarkBytes> alone_;
+  __m128i counted_[ByteNames::kMostCounted];
+  __m128i alone_[ByteNames::kMostMarkBytes];
   __m128i lead_;
-  std::array<__m128i, ByteNames::kMostMarkBytes> followers_;
+  __m128i followers_[ByteNames::kMostMarkBytes];
 };
 
 int PopCount(std::uint64_t bits) { return std::popcount(bits); }
