@@ -52,7 +52,7 @@ inline textio::SlackText ConvertInFixedSteps(const CharacterMap& map, const text
   const textio::SlackText text = line.text();
   std::uint64_t bits = line.CountedBits(0);
   const auto first = static_cast<std::size_t>(std::countr_zero(bits));
-  if (!ConvertsInFixedSteps(line) || first >= in.size()) {
+  if (first >= in.size()) {
     textio::ProgrammingError("a line converted in fixed steps that does not take them");
   }
   bits &= bits - 1;

@@ -34,12 +34,12 @@ void WriteBanner(textio::TextIo& io, std::string_view contact) {
   io.Write(kDefaultConsole, {" "});
 }
 
-// Writes the records of a line that is not written as read. Each record write is
-// compiled into it.
+// Writes the records of a line that is not written as read (ForEachRecordOfText).
+// Each record write is compiled into it.
 [[gnu::noinline, gnu::flatten]] void WriteRecordsOf(
     textio::TextIo& io, const CharacterMap& map, const SourceBytes& bytes, const textio::Line& line,
     textio::TextBuilder& converted, textio::RecordOutput& output, std::int64_t lineNumber) {
-  ForEachRecord(
+  ForEachRecordOfText(
       map, bytes, line, converted,
       [&](textio::SlackText text, std::size_t blanks) { output.Write(text, blanks); },
       [&](textio::SlackText) { WarnOfLine(io, lineNumber); });

@@ -63,7 +63,14 @@ inline bool IsWrittenAsRead(const CharacterMap& map, const textio::Line& line) {
 // next conversion or the next transfer on the line's channel.
 template <typename Record, typename Warn>
 void ForEachRecord(const CharacterMap& map, const SourceBytes& bytes, const textio::Line& line,
-                   textio::TextBuilder& converted, Record&& record, Warn&& warn) {
+                   textio::TextBuilder& converted, Record&& record, Warn&& warn);
+
+// The records of ForEachRecord for a line that is not written as read; a line that
+// is gives the same record, its text up to its last non-blank being all of it.
+template <typename Record, typename Warn>
+void ForEachRecordOfText(const CharacterMap& map, const SourceBytes& bytes,
+                         const textio::Line& line, textio::TextBuilder& converted, Record&& record,
+                         Warn&& warn) {
   auto pieces = [&](textio::SlackText text) {
     if (!IsSplit(text.view())) {
       record(text, std::size_t{0});
@@ -73,10 +80,6 @@ void ForEachRecord(const CharacterMap& map, const SourceBytes& bytes, const text
   };
   if (!map.replacesBlank()) {
     if (line.counted() == 0) {
-      if (IsWrittenAsRead(map, line)) {
-        record(line.text(), std::size_t{0});
-        return;
-      }
       pieces(line.text().Part(textio::UpToLastNonBlank(line.view())));
       return;
     }
@@ -86,6 +89,16 @@ void ForEachRecord(const CharacterMap& map, const SourceBytes& bytes, const text
     }
   }
   pieces(ConvertLine(map, line, converted));
+}
+
+template <typename Record, typename Warn>
+void ForEachRecord(const CharacterMap& map, const SourceBytes& bytes, const textio::Line& line,
+                   textio::TextBuilder& converted, Record&& record, Warn&& warn) {
+  if (IsWrittenAsRead(map, line)) {
+    record(line.text(), std::size_t{0});
+    return;
+  }
+  ForEachRecordOfText(map, bytes, line, converted, record, warn);
 }
 
 }  // namespace convert

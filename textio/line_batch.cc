@@ -5,8 +5,9 @@
 
 namespace textio {
 
-void LineBatch::CutAtReturn(std::size_t start, std::size_t* length, std::size_t* counted) const {
-  const internal::ByteMasks masks{const_cast<std::uint64_t*>(masks_)};
+void LineBatch::CutAtReturn(const std::uint64_t* textMasks, std::size_t start, std::size_t* length,
+                            std::size_t* counted) {
+  const internal::ByteMasks masks{const_cast<std::uint64_t*>(textMasks)};
   *length =
       internal::FirstSetBit(masks[internal::kCarriageReturns], start, start + *length) - start;
   *counted = internal::SetBitCount(masks[internal::kCountedBytes], start, start + *length);

@@ -60,34 +60,19 @@ class LineReader {
   template <typename MakeOperation>
   bool NextLine(Line* line, std::size_t keep, MakeOperation&& operation) {
     if (next_ == listed_ && !ListMore()) return NextLineAcrossRefills(line, keep, operation());
-    // The line lies before its listed line feed, within the buffer; its counts are
-    // those of the listing.
+    // The line lies before its listed line feed, within the buffer, and is cut as
+    // a batch's lines are.
     const std::size_t start = readPosition_;
     const ListedLineFeed& listed = list_.entries[next_++];
-    const std::size_t lineFeed = listed.position;
-    auto counted = static_cast<std::size_t>(listed.counted - countedAtLine_);
-    const std::uint32_t returns = listed.returns - returnsAtLine_;
+    const Line whole = LineBatch::LineTo(buffer_.data(), masks_.get(), start, listed,
+                                         countedAtLine_, returnsAtLine_);
     countedAtLine_ = listed.counted;
     returnsAtLine_ = listed.returns;
-    readPosition_ = lineFeed + 1;
-    const char* bytes = buffer_.data() + start;
-    std::size_t length = lineFeed - start;
-    // The data ends at the first carriage return: the one before the line feed, as
-    // a line end of two bytes has it, is no counted byte.
-    if (returns != 0) {
-      if (returns == 1 && bytes[length - 1] == kReturn) {
-        --length;
-      } else {
-        length = DataEnd(start, lineFeed) - start;
-        counted = CountedIn(start, length);
-      }
-    }
-    if (ctrlZEndsInput_ && EndsInput(bytes, lineFeed - start)) return false;
-    if (length > keep) {
-      length = keep;
-      counted = CountedIn(start, length);
-    }
-    *line = Line(SlackText(bytes, length), masks_.get(), start, counted);
+    readPosition_ = std::size_t{listed.position} + 1;
+    if (ctrlZEndsInput_ && EndsInput(buffer_.data() + start, listed.position - start)) return false;
+    *line = whole.size() > keep
+                ? Line(buffer_.Text(start, keep), masks_.get(), start, CountedIn(start, keep))
+                : whole;
     return true;
   }
 
@@ -146,8 +131,6 @@ class LineReader {
   void Discard();
 
  private:
-  static constexpr char kReturn = '\r';
-
   // Lists the next line feeds of the buffer, if any: whether it listed one.
   bool ListMore() {
     if (batchLive_) WithinBatch();

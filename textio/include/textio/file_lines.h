@@ -44,29 +44,16 @@ class FileLines {
   // these lines within `visit` is a programming error: the program is aborted.
   template <typename Visit>
   Result ForEach(Visit&& visit) {
-    for (;;) {
-      LineBatch batch;
-      if (NextBatch(&batch)) {
-        const BatchEnd end{*this};
-        batch.ForEach(visit);
-        continue;
-      }
-      Line line;
-      const Result result = Next(&line);
-      if (result != Result::kLine) return result;
-      visit(line);
-    }
+    Result result = Result::kLine;
+    VisitEachLine([this](LineBatch* batch) { return NextBatch(batch); }, [this] { EndBatch(); },
+                  [&](Line* line) { return (result = Next(line)) == Result::kLine; }, visit);
+    return result;
   }
 
   // The platform's error that a failed read met: ENOMEM for a lack of memory.
   PlatformError error() const { return error_; }
 
  private:
-  // Ends the batch of NextBatch, however its visits end.
-  struct BatchEnd {
-    FileLines& lines;
-    ~BatchEnd() { lines.EndBatch(); }
-  };
   // The lines of the next batch, if the buffer holds one; it reads nothing.
   bool NextBatch(LineBatch* batch);
   void EndBatch();

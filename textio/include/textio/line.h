@@ -114,13 +114,6 @@ class Line {
     // The next block's bits go above this one's; a shift of 64 leaves none.
     return mask[0] >> shift | (mask[kKinds] << 1) << (63 - shift);
   }
-  // The bits of mask word `word` that stand for bytes from `from` up to `to`.
-  static std::uint64_t Within(std::size_t word, std::size_t from, std::size_t to) {
-    const std::size_t base = word * kMaskBytes;
-    const std::uint64_t low = from > base ? ~std::uint64_t{0} << (from - base) : ~std::uint64_t{0};
-    const std::size_t high = to > base ? to - base : 0;
-    return high < kMaskBytes ? low & ((std::uint64_t{1} << high) - 1) : low;
-  }
   // The bits of a window from `offset` that stand for bytes of the line.
   std::uint64_t Inside(std::size_t offset) const {
     const std::size_t left = offset < size() ? size() - offset : 0;

@@ -35,30 +35,38 @@ class LineBatch {
     std::uint32_t countedAt = countedAt_;
     std::uint32_t returnsAt = returnsAt_;
     for (const Entry* entry = entry_; entry != end_; ++entry) {
-      const std::size_t start = next;
+      const Line line = LineTo(bytes, masks, next, *entry, countedAt, returnsAt);
       next = std::size_t{entry->position} + 1;
-      std::size_t length = entry->position - start;
-      auto counted = static_cast<std::size_t>(entry->counted - countedAt);
-      const std::uint32_t returns = entry->returns - returnsAt;
       countedAt = entry->counted;
       returnsAt = entry->returns;
-      // The carriage return of a line end of two bytes is no counted byte.
-      if (returns != 0) {
-        if (returns == 1 && bytes[entry->position - 1] == '\r') {
-          --length;
-        } else {
-          CutAtReturn(start, &length, &counted);
-        }
-      }
-      visit(Line(SlackText(bytes + start, length), masks, start, counted));
+      visit(line);
     }
   }
 
  private:
   friend class LineReader;
-  // Ends the `*length` bytes at `start` at their first carriage return, and
-  // counts their counted bytes.
-  void CutAtReturn(std::size_t start, std::size_t* length, std::size_t* counted) const;
+  // The line from `start` to the line feed of `entry` in a buffer of `bytes` whose
+  // masks are `masks`, where the entry before it has the counts `countedAt` and
+  // `returnsAt`: its data ends at its first carriage return.
+  static Line LineTo(const char* bytes, const std::uint64_t* masks, std::size_t start,
+                     const Entry& entry, std::uint32_t countedAt, std::uint32_t returnsAt) {
+    std::size_t length = entry.position - start;
+    auto counted = static_cast<std::size_t>(entry.counted - countedAt);
+    const std::uint32_t returns = entry.returns - returnsAt;
+    // The carriage return of a line end of two bytes is no counted byte.
+    if (returns != 0) {
+      if (returns == 1 && bytes[entry.position - 1] == '\r') {
+        --length;
+      } else {
+        CutAtReturn(masks, start, &length, &counted);
+      }
+    }
+    return Line(SlackText(bytes + start, length), masks, start, counted);
+  }
+  // Ends the `*length` bytes at `start` of a text whose masks are `masks` at their
+  // first carriage return, and counts their counted bytes.
+  static void CutAtReturn(const std::uint64_t* masks, std::size_t start, std::size_t* length,
+                          std::size_t* counted);
 
   const Entry* entry_ = nullptr;  // the next line's line feed
   const Entry* end_ = nullptr;
@@ -69,6 +77,29 @@ class LineBatch {
   std::uint32_t countedAt_ = 0;
   std::uint32_t returnsAt_ = 0;
 };
+
+// Calls `visit(line)` with every line of a source of lines, in order: the lines of
+// each batch that `nextBatch(&batch)` hands out, the batch ended by `endBatch()`
+// however its visits end, and where it hands out none the line that `next(&line)`
+// reads, until that gives false.
+template <typename NextBatch, typename EndBatch, typename Next, typename Visit>
+void VisitEachLine(NextBatch&& nextBatch, EndBatch&& endBatch, Next&& next, Visit&& visit) {
+  struct Ending {
+    EndBatch& end;
+    ~Ending() { end(); }
+  };
+  for (;;) {
+    LineBatch batch;
+    if (nextBatch(&batch)) {
+      const Ending ending{endBatch};
+      batch.ForEach(visit);
+      continue;
+    }
+    Line line;
+    if (!next(&line)) return;
+    visit(line);
+  }
+}
 
 }  // namespace textio
 

@@ -58,26 +58,12 @@ class LineInput {
   // within a batch is a programming error: the program is aborted.
   template <typename Visit>
   void ForEach(Visit&& visit) {
-    for (;;) {
-      LineBatch batch;
-      if (NextBatch(&batch)) {
-        const BatchEnd end{*this};
-        batch.ForEach(visit);
-        continue;
-      }
-      Line line;
-      if (!Next(&line)) return;
-      visit(line);
-    }
+    VisitEachLine([this](LineBatch* batch) { return NextBatch(batch); }, [this] { EndBatch(); },
+                  [this](Line* line) { return Next(line); }, visit);
   }
 
  private:
   friend class TextIo;
-  // Ends the batch of NextBatch, however its visits end.
-  struct BatchEnd {
-    LineInput& input;
-    ~BatchEnd() { input.EndBatch(); }
-  };
   // The lines of the next batch, if the channel has one.
   bool NextBatch(LineBatch* batch);
   void EndBatch();
