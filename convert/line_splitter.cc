@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "blank_search.h"
 #include "textio/fixed_text.h"
 
 namespace convert {
@@ -42,14 +41,13 @@ Column CommentColumn(std::string_view text) {
   return 0;
 }
 
-LineSplitter::LineSplitter(std::string_view text, bool mayHoldMarks)
+LineSplitter::LineSplitter(std::string_view text)
     : text_(text),
       lastNonBlank_(static_cast<Column>(text.size())),
-      comment_(mayHoldMarks ? CommentColumn(text) : 0),
+      comment_(CommentColumn(text)),
       commentLead_(comment_),
       spansBefore_(comment_ > 0 ? comment_ : lastNonBlank_ + 1),
-      // Without marks, every span is known: there is none.
-      spansKnown_(mayHoldMarks ? 1 : lastNonBlank_ + 1) {
+      spansKnown_(1) {
   while (commentLead_ > 1 && text_[static_cast<std::size_t>(commentLead_ - 2)] == textio::kBlank) {
     --commentLead_;
   }
@@ -57,26 +55,8 @@ LineSplitter::LineSplitter(std::string_view text, bool mayHoldMarks)
 
 bool LineSplitter::Next(Piece& piece) {
   if (done_) return false;
-  // Forward from the anchor to a blank; from kBackwardColumn on, back from there
-  // to the blank before it, as far as the line's step budget allows.
-  Column breakPos = anchor_;
-  bool warn = false;
-  if (anchor_ >= lastNonBlank_ + 2) {
-    // Past the text every column is blank: the forward search ends at the anchor,
-    // and from kBackwardColumn on the backward one at the column before it, at once.
-    if (anchor_ >= kBackwardColumn) {
-      breakPos = anchor_ - 1;
-      warn = stepCount_ >= kStepBudget;
-    }
-  } else if ((breakPos = NextBlank(text_, anchor_)) >= kBackwardColumn) {
-    // Back a step at a time while the column is not blank and the steps taken do
-    // not exceed the budget.
-    const Column start = breakPos - 1;
-    const StepCount allowed = stepCount_ <= kStepBudget ? kStepBudget + 1 - stepCount_ : 0;
-    breakPos = PreviousBlank(text_, start, allowed);
-    stepCount_ += start - breakPos;
-    warn = stepCount_ >= kStepBudget;
-  }
+  const Break found = FindBreak(text_, anchor_, &stepCount_);
+  Column breakPos = found.column;
   Column first = anchor_ - kPieceLead;
   // A piece of blanks alone ahead of the comment would be an empty line to TeX,
   // which ends a paragraph: the piece holds the comment too.
@@ -97,14 +77,9 @@ bool LineSplitter::Next(Piece& piece) {
     anchor_ = breakPos + kSplitColumn;
     done_ = breakPos > lastNonBlank_;
   }
-  // Columns after the text are blanks. A piece starts at the text or right after
-  // it: a break is a blank or a cut inside the text, never its last character, so
-  // lastInside is at least first - 1 (an empty piece).
-  Column lastInside = std::min(last, lastNonBlank_);
-  piece.text = text_.substr(static_cast<std::size_t>(first - 1),
-                            static_cast<std::size_t>(lastInside - first + 1));
-  piece.blanks = last - lastInside;
-  piece.warn = warn;
+  // A break is a blank or a cut inside the text, never its last character, so the
+  // piece starts at the text or right after it.
+  piece = PieceOf(text_, first, last, found.warn);
   return true;
 }
 

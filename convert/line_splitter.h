@@ -2,9 +2,11 @@
 #ifndef TEXCHANGE_CONVERT_LINE_SPLITTER_H_
 #define TEXCHANGE_CONVERT_LINE_SPLITTER_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
+#include "blank_search.h"
 #include "verbatim_span.h"
 
 namespace convert {
@@ -35,6 +37,47 @@ struct Piece {
   bool warn = false;
 };
 
+// Where the searches from a piece's anchor end in a converted line, and whether the
+// line's backward searches had taken kStepBudget steps or more by then.
+struct Break {
+  Column column = 0;
+  bool warn = false;
+};
+
+// The break that the searches from `anchor` find in a converted line, `text` up
+// to its last non-blank character, where `*steps` backward steps were taken
+// before: forward from the anchor to a blank; from kBackwardColumn on, back from
+// there to the blank before it, as far as the step budget allows. Adds the steps
+// it takes to `*steps`.
+inline Break FindBreak(std::string_view text, Column anchor, StepCount* steps) {
+  const auto lastNonBlank = static_cast<Column>(text.size());
+  if (anchor >= lastNonBlank + 2) {
+    // Past the text every column is blank: the forward search ends at the anchor,
+    // and from kBackwardColumn on the backward one at the column before it, at once.
+    if (anchor < kBackwardColumn) return {anchor, false};
+    return {anchor - 1, *steps >= kStepBudget};
+  }
+  const Column found = NextBlank(text, anchor);
+  if (found < kBackwardColumn) return {found, false};
+  // Back a step at a time while the column is not blank and the steps taken do
+  // not exceed the budget.
+  const Column start = found - 1;
+  const StepCount allowed = *steps <= kStepBudget ? kStepBudget + 1 - *steps : 0;
+  const Column column = PreviousBlank(text, start, allowed);
+  *steps += start - column;
+  return {column, *steps >= kStepBudget};
+}
+
+// The piece of columns `first` to `last` of a converted line, `text` up to its
+// last non-blank character: the text of those columns, the columns after the text
+// as blanks. A piece starts at the text or right after it.
+inline Piece PieceOf(std::string_view text, Column first, Column last, bool warn) {
+  const Column lastInside = std::min(last, static_cast<Column>(text.size()));
+  return {text.substr(static_cast<std::size_t>(first - 1),
+                      static_cast<std::size_t>(lastInside - first + 1)),
+          last - lastInside, warn};
+}
+
 // The first column of the line's TeX comment: its first '%' that is not escaped
 // (IsEscaped, after the inline verbatim spans that end before it). 0 when the
 // line has none.
@@ -50,10 +93,8 @@ Column CommentColumn(std::string_view text);
 // text followed by blanks.
 class LineSplitter {
  public:
-  // `text` must outlive the splitter. Without `mayHoldMarks`, the text holds no
-  // '%' and no backslash before a 'v' or an 'l', so neither a comment nor a span
-  // is looked for.
-  explicit LineSplitter(std::string_view text, bool mayHoldMarks = true);
+  // `text` must outlive the splitter.
+  explicit LineSplitter(std::string_view text);
 
   // Sets `piece` to the next piece; false when every piece has been given.
   bool Next(Piece& piece);
@@ -90,17 +131,38 @@ inline bool IsSplit(std::string_view text) {
   return text.size() >= static_cast<std::size_t>(kSplitColumn);
 }
 
+// Calls `visit` with each piece that LineSplitter gives for a converted line,
+// `text` up to its last non-blank character, that is split and holds no '%' and
+// no backslash before a 'v' or an 'l': without a comment or a span, each piece
+// runs from its anchor's lead to its break.
+template <typename Visit>
+void SplitLineWithoutMarks(std::string_view text, Visit&& visit) {
+  const auto lastNonBlank = static_cast<Column>(text.size());
+  StepCount steps = 0;
+  for (Column anchor = kSplitColumn;;) {
+    const Break found = FindBreak(text, anchor, &steps);
+    visit(PieceOf(text, anchor - kPieceLead, found.column, found.warn));
+    if (found.column > lastNonBlank) return;
+    anchor = found.column + kSplitColumn;
+  }
+}
+
 // Calls `visit` with each piece of a converted line, `text` up to its last
 // non-blank character, in order: a line that is not split is one piece, its text
-// alone; any other gives the pieces of LineSplitter, with `mayHoldMarks` as it
-// takes it.
+// alone; any other gives the pieces of LineSplitter. Without `mayHoldMarks`, the
+// text holds no '%' and no backslash before a 'v' or an 'l', so neither a comment
+// nor a span is looked for.
 template <typename Visit>
 void SplitLine(std::string_view text, bool mayHoldMarks, Visit&& visit) {
   if (!IsSplit(text)) {
     visit(Piece{text, 0, false});
     return;
   }
-  LineSplitter splitter(text, mayHoldMarks);
+  if (!mayHoldMarks) {
+    SplitLineWithoutMarks(text, visit);
+    return;
+  }
+  LineSplitter splitter(text);
   for (Piece piece; splitter.Next(piece);) visit(piece);
 }
 

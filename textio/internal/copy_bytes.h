@@ -20,6 +20,13 @@ inline constexpr std::size_t kShortCopyLength = kShortCopyBlocks * kShortCopyBlo
 // them past its target: the slack that SlackText keeps covers them.
 static_assert(kShortCopyLength <= kCopySlack, "the short copy stays in the slack");
 
+// The library's copy of a text longer than two short copies, called apart: rare
+// on the line path, where what the compiler makes of the short texts' lengths
+// does not reach it.
+[[gnu::noinline]] inline void CopyLongText(char* to, const char* from, std::size_t count) {
+  std::memcpy(to, from, count);
+}
+
 // Copies `count` bytes from `from` to `to`, where both are followed by kCopySlack
 // bytes: the short copy of the first kShortCopyLength bytes, whatever the length,
 // then for a longer text the short copy that ends it, up to twice that length, or
@@ -35,7 +42,7 @@ inline void CopyWithSlack(char* to, const char* from, std::size_t count) {
   shortCopy(to, from);
   if (count > kShortCopyLength) {
     if (count > 2 * kShortCopyLength) {
-      std::memcpy(to, from, count);
+      CopyLongText(to, from, count);
       return;
     }
     shortCopy(to + count - kShortCopyLength, from + count - kShortCopyLength);
