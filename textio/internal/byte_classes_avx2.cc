@@ -24,7 +24,12 @@ auto Equal(__m256i value) {
   return [value](__m256i bytes) { return _mm256_cmpeq_epi8(bytes, value); };
 }
 
-// The table's bytes in vectors, made once for a classification.
+// The table's bytes in vectors, made once for a classification, comparing each
+// byte with the first `kAlone` places of the bytes that are marks alone and the
+// first `kFollowers` of the followers, each at least its count: the places after
+// those named repeat one of them, so a comparison with them finds nothing more.
+// Fixed counts take no loop and keep the vectors in registers.
+template <std::size_t kAlone, std::size_t kFollowers>
 class Classifier {
  public:
   explicit Classifier(const ClassTable& table)
@@ -33,9 +38,7 @@ class Classifier {
         nibbleHigh_(Broadcast(table.nibbleHigh.data())),
         lead_(_mm256_set1_epi8(table.lead)),
         aloneFound_(table.aloneFound),
-        leadFound_(table.leadFound),
-        aloneCount_(table.aloneCount),
-        followerCount_(table.followerCount) {
+        leadFound_(table.leadFound) {
     for (std::size_t k = 0; k < ByteNames::kMostMarkBytes; ++k) {
       alone_[k] = _mm256_set1_epi8(table.alone[k]);
       followers_[k] = _mm256_set1_epi8(table.followers[k]);
@@ -51,11 +54,11 @@ class Classifier {
     masks[kCountedBytes][index] =
         ~Word(low, high, [&](__m256i bytes) { return NotCounted(bytes); });
     const std::uint64_t alone =
-        Word(low, high, [&](__m256i bytes) { return AnyOf(bytes, alone_, aloneCount_); });
+        Word(low, high, [&](__m256i bytes) { return AnyOf<kAlone>(bytes, alone_); });
     const std::uint64_t leads = Bits(_mm256_and_si256(_mm256_cmpeq_epi8(low, lead_),
-                                                      AnyOf(lowNext, followers_, followerCount_))) |
+                                                      AnyOf<kFollowers>(lowNext, followers_))) |
                                 Bits(_mm256_and_si256(_mm256_cmpeq_epi8(high, lead_),
-                                                      AnyOf(highNext, followers_, followerCount_)))
+                                                      AnyOf<kFollowers>(highNext, followers_)))
                                     << 32;
     masks[kMarks][index] = (alone & aloneFound_) | (leads & leadFound_);
     masks[kHighBytes][index] = Word(low, high, [](__m256i bytes) { return bytes; });
@@ -70,11 +73,12 @@ class Classifier {
   static __m256i Broadcast(const std::uint8_t* sixteen) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen)));
   }
-  // The bytes equal to one of the first `count` of `values`.
-  template <std::size_t N>
-  static __m256i AnyOf(__m256i bytes, const __m256i (&values)[N], std::size_t count) {
+  // The bytes equal to one of the first `kCount` of `values`.
+  template <std::size_t kCount, std::size_t N>
+  static __m256i AnyOf(__m256i bytes, const __m256i (&values)[N]) {
+    static_assert(kCount >= 1 && kCount <= N, "the places compared with are the table's");
     __m256i found = _mm256_cmpeq_epi8(bytes, values[0]);
-    for (std::size_t k = 1; k < count; ++k) {
+    for (std::size_t k = 1; k < kCount; ++k) {
       found = _mm256_or_si256(found, _mm256_cmpeq_epi8(bytes, values[k]));
     }
     return found;
@@ -96,8 +100,6 @@ class Classifier {
   __m256i followers_[ByteNames::kMostMarkBytes];
   std::uint64_t aloneFound_;
   std::uint64_t leadFound_;
-  std::size_t aloneCount_;
-  std::size_t followerCount_;
 };
 
 int PopCount(std::uint64_t bits) { return static_cast<int>(_mm_popcnt_u64(bits)); }
@@ -108,7 +110,14 @@ std::uint64_t Below(std::uint64_t bits, unsigned count) { return _bzhi_u64(bits,
 
 void ClassifyBytesAvx2(const char* bytes, std::size_t count, const ClassTable& table,
                        ByteMasks masks) {
-  ClassifyEachBlock(bytes, count, Classifier(table), masks);
+  // A byte alone and two followers, as a backslash before one of two letters, take
+  // a classifier made for them; any other names the one for the most of each.
+  if (table.aloneCount <= 1 && table.followerCount <= 2) {
+    ClassifyEachBlock(bytes, count, Classifier<1, 2>(table), masks);
+    return;
+  }
+  constexpr std::size_t kMost = ByteNames::kMostMarkBytes;
+  ClassifyEachBlock(bytes, count, Classifier<kMost, kMost>(table), masks);
 }
 
 std::size_t ListLineFeedsAvx2(ByteMasks masks, ListCursor& cursor, std::size_t endBlock,
