@@ -9,8 +9,7 @@ namespace textio {
 void Line::OutsideLine() {
   // The line finds its masks where the classification puts them.
   static_assert(kMaskBytes == internal::kBlockBytes, "a mask word covers a block");
-  static_assert(kCountedKind == internal::kCountedBytes && kMarksKind == internal::kMarks &&
-                    kHighKind == internal::kHighBytes,
+  static_assert(kCountedKind == internal::kCountedBytes && kMarksKind == internal::kMarks,
                 "the kinds of mask in their order");
   static_assert(kKinds == internal::kMaskKinds, "a block's masks lie together");
   ProgrammingError("masks of a line looked at far past its end");

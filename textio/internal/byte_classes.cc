@@ -7,7 +7,6 @@ namespace textio::internal {
 
 ClassTable::ClassTable(const ByteNames& names) {
   auto flag = [](std::size_t kind) { return static_cast<std::uint8_t>(1u << kind); };
-  for (std::size_t byte = 0x80; byte < 0x100; ++byte) kinds[byte] |= flag(kHighBytes);
   kinds['\n'] |= flag(kLineFeeds);
   kinds['\r'] |= flag(kCarriageReturns);
   // Unused places repeat a byte that is named, so that they find nothing more.

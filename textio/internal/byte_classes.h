@@ -25,12 +25,11 @@ constexpr std::size_t BlockCount(std::size_t count) {
 }
 
 // The kinds of mask a text is classified into, in the order in which a block's
-// words follow one another: the counted bytes, the marks, the bytes above 0x7F,
-// the line feeds and the carriage returns.
+// words follow one another: the counted bytes, the marks, the line feeds and the
+// carriage returns.
 enum MaskKind : std::size_t {
   kCountedBytes = 0,
   kMarks,
-  kHighBytes,
   kLineFeeds,
   kCarriageReturns,
   kMaskKinds

@@ -61,7 +61,6 @@ class Classifier {
                                                       AnyOf<kFollowers>(highNext, followers_)))
                                     << 32;
     masks[kMarks][index] = (alone & aloneFound_) | (leads & leadFound_);
-    masks[kHighBytes][index] = Word(low, high, [](__m256i bytes) { return bytes; });
     masks[kLineFeeds][index] = Word(low, high, Equal(_mm256_set1_epi8('\n')));
     masks[kCarriageReturns][index] = Word(low, high, Equal(_mm256_set1_epi8('\r')));
   }

@@ -29,7 +29,7 @@ class Classifier {
   void operator()(const char* block, ByteMasks masks, std::size_t index) const {
     const __m128i lineFeed = _mm_set1_epi8('\n');
     const __m128i carriageReturn = _mm_set1_epi8('\r');
-    std::uint64_t counted = 0, alone = 0, leads = 0, high = 0, feeds = 0, returns = 0;
+    std::uint64_t counted = 0, alone = 0, leads = 0, feeds = 0, returns = 0;
     for (int part = 0; part < 4; ++part) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
       const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part + 1));
@@ -39,13 +39,11 @@ class Classifier {
       leads |= Bits(_mm_and_si128(_mm_cmpeq_epi8(bytes, lead_),
                                   AnyOf(next, followers_, table_.followerCount)))
                << shift;
-      high |= Bits(bytes) << shift;
       feeds |= Bits(_mm_cmpeq_epi8(bytes, lineFeed)) << shift;
       returns |= Bits(_mm_cmpeq_epi8(bytes, carriageReturn)) << shift;
     }
     masks[kCountedBytes][index] = counted & table_.countedFound;
     masks[kMarks][index] = (alone & table_.aloneFound) | (leads & table_.leadFound);
-    masks[kHighBytes][index] = high;
     masks[kLineFeeds][index] = feeds;
     masks[kCarriageReturns][index] = returns;
   }

@@ -24,8 +24,6 @@ std::string RandomText(std::mt19937& random, std::size_t size) {
   return text;
 }
 
-bool IsHigh(char c) { return static_cast<unsigned char>(c) > 0x7F; }
-
 // Names of every shape: none, repeats, a zero byte, high bytes, bytes of the text.
 ByteNames RandomNames(std::mt19937& random) {
   const std::string likely = std::string("\xe4\x80\xff\x7f a%\\", 9) + '\0';
@@ -54,8 +52,6 @@ bool IsOfKind(const ByteNames& names, MaskKind kind, char c, char next) {
       return IsIn(names.alone(), c) || (IsIn(names.lead(), c) && IsIn(names.followers(), next));
     case kCountedBytes:
       return names.counted().find(c) != std::string_view::npos;
-    case kHighBytes:
-      return IsHigh(c);
     case kLineFeeds:
       return c == '\n';
     case kCarriageReturns:
@@ -106,7 +102,7 @@ void ExpectExactMasks(Classify classify, const char* form) {
 // the choice is made on first use, so it is there.
 struct MadeBeforeTheLayersStatics {
   MadeBeforeTheLayersStatics() {
-    ClassifyBytes("a\xe4\n", 3, ClassTable(ByteNames("a", {})), {words.data()});
+    ClassifyBytes("a\xe4\n", 3, ClassTable(ByteNames("a", {"\xe4", "", ""})), {words.data()});
   }
   std::array<std::uint64_t, kMaskKinds> words{};
 };
@@ -114,7 +110,7 @@ struct MadeBeforeTheLayersStatics {
 
 TEST(ClassifyBytesTest, ClassifiesWhileTheStaticsAreMade) {
   EXPECT_EQ(0b100u, kMadeEarly.words[kLineFeeds]);
-  EXPECT_EQ(0b010u, kMadeEarly.words[kHighBytes]);
+  EXPECT_EQ(0b010u, kMadeEarly.words[kMarks]);
   EXPECT_EQ(0b001u, kMadeEarly.words[kCountedBytes]);
 }
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "textio/byte_names.h"
@@ -18,7 +19,7 @@ class LineReader;
 
 // The data of a line that a read handed out, with what the masks of its read say
 // of it: how many of the counted bytes of its reader's ByteNames it holds, and
-// where they lie, whether it holds a mark, and whether a byte above 0x7F.
+// where they lie, and whether it holds a mark.
 // Only a read makes one, so a line always carries them; it stays valid as long as
 // the read's view does.
 class Line {
@@ -53,12 +54,20 @@ class Line {
     }
     return found != 0;
   }
-  // Whether the line holds a byte above 0x7F.
+  // Whether the line holds a byte above 0x7F, looked for in its bytes, eight at a
+  // time: no mask holds them, as only some readers ask.
   bool HasHighByte() const {
-    for (std::size_t offset = 0; offset < size(); offset += kMaskBytes) {
-      if ((Window(kHighKind, offset) & Inside(offset)) != 0) return true;
+    const char* bytes = text_.data();
+    const std::size_t size = text_.size();
+    std::uint64_t found = 0;
+    std::size_t at = 0;
+    for (; at + sizeof found <= size; at += sizeof found) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + at, sizeof word);
+      found |= word;
     }
-    return false;
+    for (; at < size; ++at) found |= static_cast<std::uint8_t>(bytes[at]);
+    return (found & 0x8080808080808080) != 0;
   }
 
   // Goes through the line's bytes before position `limit` in order: calls `run`
@@ -89,10 +98,9 @@ class Line {
   // Where the line's masks lie: as internal::MaskKind orders them.
   static constexpr std::size_t kCountedKind = 0;
   static constexpr std::size_t kMarksKind = 1;
-  static constexpr std::size_t kHighKind = 2;
   // The kinds of mask of a block, whose words lie together, in the order of
   // internal::MaskKind: those above and the line ends.
-  static constexpr std::size_t kKinds = kHighKind + 3;
+  static constexpr std::size_t kKinds = kMarksKind + 3;
   // The blocks after those of the text whose masks a look may read: a window from
   // up to kMaskBytes past the last byte reads the block after that byte's next.
   static constexpr std::size_t kSpareWords = 2;
