@@ -127,7 +127,8 @@ Line LineReader::SpilledLine() {
   const internal::ByteMasks masks{spillMasks_.data()};
   internal::ClassifyBytes(text.data(), text.size(), classes_, masks);
   const std::size_t counted = internal::SetBitCount(masks[internal::kCountedBytes], 0, text.size());
-  return Line(text, spillMasks_.data(), 0, counted);
+  const bool holdsMark = internal::SetBitCount(masks[internal::kMarks], 0, text.size()) != 0;
+  return Line(text, spillMasks_.data(), 0, counted, holdsMark);
 }
 
 bool LineReader::NextLineAcrossRefills(Line* line, std::size_t keep, const Operation& operation) {
@@ -221,7 +222,7 @@ bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& op
   Discard();
   if (ctrlZEndsInput_ && LineTail(typed, length).EndsInput()) return false;
   const std::size_t kept = dataEnd < keep ? dataEnd : keep;
-  *line = Line(buffer_.Text(0, kept), masks_.get(), 0, CountedIn(0, kept));
+  *line = Line(buffer_.Text(0, kept), masks_.get(), 0, CountedIn(0, kept), MarkIn(0, kept));
   return true;
 }
 
@@ -261,8 +262,10 @@ void LineReader::Classify(std::size_t count, std::size_t from) {
              0 - static_cast<std::uint32_t>(
                      internal::SetBitCount(masks[internal::kCountedBytes], from - before, from)),
              0 - static_cast<std::uint32_t>(internal::SetBitCount(masks[internal::kCarriageReturns],
-                                                                  from - before, from))};
-  countedAtLine_ = returnsAtLine_ = 0;
+                                                                  from - before, from)),
+             0 - static_cast<std::uint32_t>(
+                     internal::SetBitCount(masks[internal::kMarks], from - before, from))};
+  atLine_ = {};
 }
 
 }  // namespace textio

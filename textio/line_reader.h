@@ -64,14 +64,13 @@ class LineReader {
     // a batch's lines are.
     const std::size_t start = readPosition_;
     const ListedLineFeed& listed = list_.entries[next_++];
-    const Line whole = LineBatch::LineTo(buffer_.data(), masks_.get(), start, listed,
-                                         countedAtLine_, returnsAtLine_);
-    countedAtLine_ = listed.counted;
-    returnsAtLine_ = listed.returns;
+    const Line whole = LineBatch::LineTo(buffer_.data(), masks_.get(), start, listed, atLine_);
+    atLine_ = listed;
     readPosition_ = std::size_t{listed.position} + 1;
     if (ctrlZEndsInput_ && EndsInput(buffer_.data() + start, listed.position - start)) return false;
     *line = whole.size() > keep
-                ? Line(buffer_.Text(start, keep), masks_.get(), start, CountedIn(start, keep))
+                ? Line(buffer_.Text(start, keep), masks_.get(), start, CountedIn(start, keep),
+                       MarkIn(start, keep))
                 : whole;
     return true;
   }
@@ -90,12 +89,10 @@ class LineReader {
     batch->bytes_ = buffer_.data();
     batch->masks_ = masks_.get();
     batch->next_ = readPosition_;
-    batch->countedAt_ = countedAtLine_;
-    batch->returnsAt_ = returnsAtLine_;
+    batch->before_ = atLine_;
     const LineBatch::Entry& last = list_.entries[listed_ - 1];
     readPosition_ = std::size_t{last.position} + 1;
-    countedAtLine_ = last.counted;
-    returnsAtLine_ = last.returns;
+    atLine_ = last;
     next_ = listed_;
     batchLive_ = true;
     return true;
@@ -146,8 +143,7 @@ class LineReader {
   std::size_t TakeLineFeed() {
     if (next_ == listed_ && !ListMore()) return validCount_;
     const ListedLineFeed& listed = list_.entries[next_++];
-    countedAtLine_ = listed.counted;
-    returnsAtLine_ = listed.returns;
+    atLine_ = listed;
     return listed.position;
   }
   // Where the data of the line from `start` to `lineFeed` ends: at its first
@@ -158,6 +154,10 @@ class LineReader {
   // The counted bytes of the `length` bytes of the buffer from `start`.
   std::size_t CountedIn(std::size_t start, std::size_t length) const {
     return internal::SetBitCount(Masks()[internal::kCountedBytes], start, start + length);
+  }
+  // Whether the `length` bytes of the buffer from `start` hold a mark.
+  bool MarkIn(std::size_t start, std::size_t length) const {
+    return internal::SetBitCount(Masks()[internal::kMarks], start, start + length) != 0;
   }
   internal::ByteMasks Masks() const { return {masks_.get()}; }
   [[noreturn]] static void WithinBatch();
@@ -205,8 +205,7 @@ class LineReader {
   internal::ListCursor cursor_;
   std::size_t endBlock_ = 0;  // the blocks of the buffer's bytes
   // The counts of the listing at the line feed before readPosition_.
-  std::uint32_t countedAtLine_ = 0;
-  std::uint32_t returnsAtLine_ = 0;
+  ListedLineFeed atLine_{};
   bool batchLive_ = false;  // a batch views the list
   // What is kept of a line that crosses a refill, and its masks; then the padding
   // read after it, which is text only if more text follows.

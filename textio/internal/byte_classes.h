@@ -148,6 +148,7 @@ struct ListCursor {
   std::uint64_t firstBits = ~std::uint64_t{0};  // of the next block's line feeds, those left
   std::uint32_t counted = 0;
   std::uint32_t returns = 0;
+  std::uint32_t marks = 0;
 };
 
 // Lists the line feeds of the blocks from `cursor` up to `endBlock`, at most
@@ -161,17 +162,20 @@ std::size_t ListEachLineFeed(ByteMasks masks, ListCursor& cursor, std::size_t en
   const MaskColumn lineFeeds = masks[kLineFeeds];
   const MaskColumn counted = masks[kCountedBytes];
   const MaskColumn returns = masks[kCarriageReturns];
+  const MaskColumn marks = masks[kMarks];
   std::size_t block = cursor.block;
   const std::size_t end =
       endBlock - block > LineFeedList::kBlocks ? block + LineFeedList::kBlocks : endBlock;
   std::uint64_t bits = cursor.firstBits;
   std::uint32_t countedSoFar = cursor.counted;
   std::uint32_t returnsSoFar = cursor.returns;
+  std::uint32_t marksSoFar = cursor.marks;
   ListedLineFeed* out = list.entries;
   for (; block < end; ++block, bits = ~std::uint64_t{0}) {
     std::uint64_t feeds = lineFeeds[block] & bits;
     const std::uint64_t countedWord = counted[block];
     const std::uint64_t returnWord = returns[block];
+    const std::uint64_t markWord = marks[block];
     const auto base = static_cast<std::uint32_t>(block * kBlockBytes);
     ListedLineFeed* const first = out;
     out += popCount(feeds);
@@ -184,6 +188,7 @@ std::size_t ListEachLineFeed(ByteMasks masks, ListCursor& cursor, std::size_t en
         entry->returns =
             withReturns ? returnsSoFar + static_cast<std::uint32_t>(popCount(below(returnWord, at)))
                         : returnsSoFar;
+        entry->marks = marksSoFar + static_cast<std::uint32_t>(popCount(below(markWord, at)));
         feeds &= feeds - 1;
       };
       // Four at once, as most blocks hold fewer: the entries past the block's are
@@ -203,8 +208,9 @@ std::size_t ListEachLineFeed(ByteMasks masks, ListCursor& cursor, std::size_t en
     }
     countedSoFar += static_cast<std::uint32_t>(popCount(countedWord));
     returnsSoFar += static_cast<std::uint32_t>(popCount(returnWord));
+    marksSoFar += static_cast<std::uint32_t>(popCount(markWord));
   }
-  cursor = {block, ~std::uint64_t{0}, countedSoFar, returnsSoFar};
+  cursor = {block, ~std::uint64_t{0}, countedSoFar, returnsSoFar, marksSoFar};
   return static_cast<std::size_t>(out - list.entries);
 }
 

@@ -171,18 +171,21 @@ TEST(ListLineFeedsTest, EveryFormListsEachLineFeedWithTheCountsBeforeIt) {
       masks[kLineFeeds][block] = round % 7 == 0 ? ~std::uint64_t{0} : RandomWord(random);
       masks[kCountedBytes][block] = RandomWord(random);
       masks[kCarriageReturns][block] = RandomWord(random);
+      masks[kMarks][block] = RandomWord(random);
     }
     const std::size_t start = random() % (blocks * kBlockBytes);
     // What a walk finds.
-    std::vector<std::array<std::uint32_t, 3>> expected;
+    std::vector<std::array<std::uint32_t, 4>> expected;
     std::uint32_t counted = 0;
     std::uint32_t returns = 0;
+    std::uint32_t marks = 0;
     for (std::size_t at = start; at < blocks * kBlockBytes; ++at) {
       if (BitAt(masks[kLineFeeds], at)) {
-        expected.push_back({static_cast<std::uint32_t>(at), counted, returns});
+        expected.push_back({static_cast<std::uint32_t>(at), counted, returns, marks});
       }
       counted += BitAt(masks[kCountedBytes], at);
       returns += BitAt(masks[kCarriageReturns], at);
+      marks += BitAt(masks[kMarks], at);
     }
     for (const ClassifyForm& form : ClassifyForms()) {
       if (!form.available()) continue;
@@ -191,7 +194,8 @@ TEST(ListLineFeedsTest, EveryFormListsEachLineFeedWithTheCountsBeforeIt) {
           start / kBlockBytes, ~std::uint64_t{0} << before,
           0 - static_cast<std::uint32_t>(SetBitCount(masks[kCountedBytes], start - before, start)),
           0 - static_cast<std::uint32_t>(
-                  SetBitCount(masks[kCarriageReturns], start - before, start))};
+                  SetBitCount(masks[kCarriageReturns], start - before, start)),
+          0 - static_cast<std::uint32_t>(SetBitCount(masks[kMarks], start - before, start))};
       std::size_t taken = 0;
       while (cursor.block < blocks) {
         const std::size_t first = cursor.block;
@@ -203,6 +207,7 @@ TEST(ListLineFeedsTest, EveryFormListsEachLineFeedWithTheCountsBeforeIt) {
               << form.name << " round " << round;
           EXPECT_EQ(expected[taken][1], list.entries[k].counted) << form.name << " round " << round;
           EXPECT_EQ(expected[taken][2], list.entries[k].returns) << form.name << " round " << round;
+          EXPECT_EQ(expected[taken][3], list.entries[k].marks) << form.name << " round " << round;
         }
       }
       EXPECT_EQ(expected.size(), taken) << form.name << " round " << round;

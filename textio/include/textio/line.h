@@ -44,16 +44,8 @@ class Line {
   }
   // Whether the line's data holds a mark of its reader's names: a lead that ends
   // the data is followed by its line end, which no name holds; where only a part
-  // of the line was kept, the byte after that part counts. A line within two mask
-  // words, as most are, takes no loop.
-  bool HoldsMark() const {
-    std::uint64_t found =
-        (Window(kMarksKind, 0) & Inside(0)) | (Window(kMarksKind, kMaskBytes) & Inside(kMaskBytes));
-    for (std::size_t offset = 2 * kMaskBytes; found == 0 && offset < size(); offset += kMaskBytes) {
-      found = Window(kMarksKind, offset) & Inside(offset);
-    }
-    return found != 0;
-  }
+  // of the line was kept, the byte after that part counts. Its read counted them.
+  bool HoldsMark() const { return holdsMark_; }
   // Whether the line holds a byte above 0x7F, looked for in its bytes, eight at a
   // time: no mask holds them, as only some readers ask.
   bool HasHighByte() const {
@@ -108,9 +100,11 @@ class Line {
 
   // Byte i of `text` is byte `first + i` of a text whose masks start at `masks`,
   // kKinds words for each block, with kSpareWords blocks after those that its
-  // bytes take; `counted` of its bytes are counted.
-  Line(SlackText text, const std::uint64_t* masks, std::size_t first, std::size_t counted)
-      : text_(text), masks_(masks), first_(first), counted_(counted) {}
+  // bytes take; `counted` of its bytes are counted, and it holds a mark where
+  // `holdsMark` says so.
+  Line(SlackText text, const std::uint64_t* masks, std::size_t first, std::size_t counted,
+       bool holdsMark)
+      : text_(text), masks_(masks), first_(first), counted_(counted), holdsMark_(holdsMark) {}
 
   // The bits of mask `kind` for the 64 bytes from `offset`, bytes past the line's
   // included.
@@ -133,6 +127,7 @@ class Line {
   const std::uint64_t* masks_ = kNoMarks;
   std::size_t first_ = 0;
   std::size_t counted_ = 0;
+  bool holdsMark_ = false;
 };
 
 }  // namespace textio

@@ -32,13 +32,11 @@ class LineBatch {
     const char* const bytes = bytes_;
     const std::uint64_t* const masks = masks_;
     std::size_t next = next_;
-    std::uint32_t countedAt = countedAt_;
-    std::uint32_t returnsAt = returnsAt_;
+    Entry before = before_;
     for (const Entry* entry = entry_; entry != end_; ++entry) {
-      const Line line = LineTo(bytes, masks, next, *entry, countedAt, returnsAt);
+      const Line line = LineTo(bytes, masks, next, *entry, before);
       next = std::size_t{entry->position} + 1;
-      countedAt = entry->counted;
-      returnsAt = entry->returns;
+      before = *entry;
       visit(line);
     }
   }
@@ -46,36 +44,37 @@ class LineBatch {
  private:
   friend class LineReader;
   // The line from `start` to the line feed of `entry` in a buffer of `bytes` whose
-  // masks are `masks`, where the entry before it has the counts `countedAt` and
-  // `returnsAt`: its data ends at its first carriage return.
+  // masks are `masks`, where the entry before it has the counts of `before`: its
+  // data ends at its first carriage return.
   static Line LineTo(const char* bytes, const std::uint64_t* masks, std::size_t start,
-                     const Entry& entry, std::uint32_t countedAt, std::uint32_t returnsAt) {
+                     const Entry& entry, const Entry& before) {
     std::size_t length = entry.position - start;
-    auto counted = static_cast<std::size_t>(entry.counted - countedAt);
-    const std::uint32_t returns = entry.returns - returnsAt;
-    // The carriage return of a line end of two bytes is no counted byte.
+    auto counted = static_cast<std::size_t>(entry.counted - before.counted);
+    bool holdsMark = entry.marks != before.marks;
+    const std::uint32_t returns = entry.returns - before.returns;
+    // The carriage return of a line end of two bytes is no counted byte, and a
+    // lead before it is followed by no follower.
     if (returns != 0) {
       if (returns == 1 && bytes[entry.position - 1] == '\r') {
         --length;
       } else {
-        CutAtReturn(masks, start, &length, &counted);
+        CutAtReturn(masks, start, &length, &counted, &holdsMark);
       }
     }
-    return Line(SlackText(bytes + start, length), masks, start, counted);
+    return Line(SlackText(bytes + start, length), masks, start, counted, holdsMark);
   }
   // Ends the `*length` bytes at `start` of a text whose masks are `masks` at their
-  // first carriage return, and counts their counted bytes.
+  // first carriage return, counts their counted bytes, and tells whether they
+  // hold a mark.
   static void CutAtReturn(const std::uint64_t* masks, std::size_t start, std::size_t* length,
-                          std::size_t* counted);
+                          std::size_t* counted, bool* holdsMark);
 
   const Entry* entry_ = nullptr;  // the next line's line feed
   const Entry* end_ = nullptr;
   const char* bytes_ = nullptr;
   const std::uint64_t* masks_ = nullptr;
   std::size_t next_ = 0;  // where the next line starts
-  // The counts of the entry before the next line's.
-  std::uint32_t countedAt_ = 0;
-  std::uint32_t returnsAt_ = 0;
+  Entry before_{};        // the counts of the entry before the next line's
 };
 
 // Calls `visit(line)` with every line of a source of lines, in order: the lines of

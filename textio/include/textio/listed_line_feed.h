@@ -7,13 +7,15 @@
 namespace textio {
 
 // A line feed as a listing of a read buffer's masks gives it: its position in the
-// buffer, and the number of counted bytes and of carriage returns from the
-// listing's start up to it, counted modulo 2^32 so that differences of two
-// entries are exact.
+// buffer, and the number of counted bytes, of carriage returns and of marks from
+// the listing's start up to it, counted modulo 2^32 so that differences of two
+// entries are exact. Where it stands for the counts before a line, its position
+// is of no use.
 struct ListedLineFeed {
   std::uint32_t position;
   std::uint32_t counted;
   std::uint32_t returns;
+  std::uint32_t marks;
 };
 
 }  // namespace textio
