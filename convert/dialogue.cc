@@ -34,9 +34,9 @@ void WriteBanner(textio::TextIo& io, std::string_view contact) {
   io.Write(kDefaultConsole, {" "});
 }
 
-// Writes the records of a line that is not written as read (ForEachRecordOfText).
-// Each record write is compiled into it.
-[[gnu::noinline, gnu::flatten]] void WriteRecordsOf(
+// Writes the records of a line that is not written as read (ForEachRecordOfText),
+// compiled into the line path with each record write.
+[[gnu::always_inline]] inline void WriteRecordsOf(
     textio::TextIo& io, const CharacterMap& map, const SourceBytes& bytes, const textio::Line& line,
     textio::TextBuilder& converted, textio::RecordOutput& output, std::int64_t lineNumber) {
   ForEachRecordOfText(
@@ -46,8 +46,7 @@ void WriteBanner(textio::TextIo& io, std::string_view contact) {
 }
 
 // Writes the records of every line of `input` to `output`, those of ForEachRecord.
-// The line path is compiled as one: the lines written as read, as most are, are
-// written in it; the others are written apart.
+// The line path is compiled as one, every class of line in it.
 [[gnu::flatten]] void ConvertLines(textio::TextIo& io, const CharacterMap& map,
                                    const SourceBytes& bytes, textio::LineInput& input,
                                    textio::RecordOutput& output, textio::TextBuilder& converted) {
