@@ -38,11 +38,11 @@ void WriteBanner(textio::TextIo& io, std::string_view contact) {
 // compiled into the line path with each record write.
 [[gnu::always_inline]] inline void WriteRecordsOf(
     textio::TextIo& io, const CharacterMap& map, const SourceBytes& bytes, const textio::Line& line,
-    textio::TextBuilder& converted, textio::RecordOutput& output, std::int64_t lineNumber) {
+    textio::TextBuilder& converted, textio::RecordRun& records, std::int64_t lineNumber) {
   ForEachRecordOfText(
       map, bytes, line, converted,
-      [&](textio::SlackText text, std::size_t blanks) { output.Write(text, blanks); },
-      [&](textio::SlackText) { WarnOfLine(io, lineNumber); });
+      [&](textio::SlackText text, std::size_t blanks) { records.Write(text, blanks); },
+      [&](textio::SlackText) { records.Apart([&] { WarnOfLine(io, lineNumber); }); });
 }
 
 // Writes the records of every line of `input` to `output`, those of ForEachRecord.
@@ -51,13 +51,13 @@ void WriteBanner(textio::TextIo& io, std::string_view contact) {
                                    const SourceBytes& bytes, textio::LineInput& input,
                                    textio::RecordOutput& output, textio::TextBuilder& converted) {
   std::int64_t lineNumber = 0;
-  input.ForEach([&](const textio::Line& line) {
+  input.ForEachInto(output, [&](const textio::Line& line, textio::RecordRun& records) {
     ++lineNumber;
     if (IsWrittenAsRead(map, line)) {
-      output.Write(line.text());
+      records.Write(line.text());
       return;
     }
-    WriteRecordsOf(io, map, bytes, line, converted, output, lineNumber);
+    WriteRecordsOf(io, map, bytes, line, converted, records, lineNumber);
   });
 }
 

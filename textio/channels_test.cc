@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "textio/testing/fake_platform.h"
 
@@ -367,6 +369,122 @@ TEST(CloseChannelTest, AReopenedChannelStartsAfresh) {
   EXPECT_EQ((std::vector<std::string>{"one", "one"}), read);
 }
 
+// Lines of every length up to past a small buffer, with line ends of one byte and
+// of two.
+std::string RandomLines(std::mt19937& random) {
+  std::string text;
+  for (int line = 0; line < 300; ++line) {
+    const std::size_t length = random() % 8 == 0 ? random() % 300 : random() % 90;
+    for (std::size_t k = 0; k < length; ++k) text.push_back(static_cast<char>('a' + random() % 26));
+    text += random() % 2 == 0 ? "\n" : "\r\n";
+  }
+  return text;
+}
+
+// What a run of the lines of in.tex into out.txc shows: the file, the console, the
+// errors, the status, and every platform call in order. Each line becomes a record
+// of it alone, or of it and up to 70 blanks, and now and then a console message
+// goes between them; `viaRun`: the records go through a RecordRun, the messages
+// through its Apart, else through the channel's RecordOutput.
+struct Shown {
+  std::string file;
+  std::string console;
+  std::string errors;
+  int status = 0;
+  std::vector<std::string> calls;
+  bool operator==(const Shown&) const = default;
+};
+
+Shown RunLines(const std::string& lines, bool existing, std::size_t bufferSize,
+               std::optional<std::size_t> failAt, bool viaRun) {
+  FakePlatform platform;
+  platform.files["in.tex"].data = lines;
+  if (existing) platform.files["out.txc"].data = std::string(5000, 'x');
+  if (failAt) platform.FailAt(CallKind::kWrite, "out.txc", *failAt, ENOSPC, false);
+  Shown shown;
+  shown.status = RunOn(
+      platform,
+      [&](TextIo& io) {
+        io.Open(7, "in.tex");
+        io.Open(8, "out.txc");
+        RecordOutput output = io.Records(8);
+        std::size_t count = 0;
+        auto record = [&](const Line& line, auto write, auto aside) {
+          ++count;
+          if (count % 5 == 0) aside([&] { io.Write(kDefaultConsole, {" line ", "x"}); });
+          write(line.text(), count % 3 == 0 ? count % 71 : 0);
+        };
+        if (viaRun) {
+          io.Lines(7).ForEachInto(output, [&](const Line& line, RecordRun& run) {
+            record(
+                line,
+                [&](SlackText text, std::size_t blanks) {
+                  if (blanks == 0) {
+                    run.Write(text);
+                  } else {
+                    run.Write(text, blanks);
+                  }
+                },
+                [&](auto&& body) { run.Apart(body); });
+          });
+        } else {
+          io.Lines(7).ForEach([&](const Line& line) {
+            record(
+                line,
+                [&](SlackText text, std::size_t blanks) {
+                  if (blanks == 0) {
+                    output.Write(text);
+                  } else {
+                    output.Write(text, blanks);
+                  }
+                },
+                [&](auto&& body) { body(); });
+          });
+        }
+        io.Close(8);
+        io.Close(7);
+      },
+      bufferSize);
+  shown.file = platform.files["out.txc"].data;
+  shown.console = platform.output;
+  shown.errors = platform.errors;
+  for (const FakePlatform::Call& call : platform.calls) {
+    shown.calls.push_back(std::to_string(static_cast<int>(call.kind)) + " " + call.name + " " +
+                          std::to_string(call.size));
+  }
+  return shown;
+}
+
+// A run's records, straight into the buffer, make the same bytes, the same calls
+// in the same order and the same reports as the channel's record writes, through
+// every size of buffer, into a new file and over an existing one, whose first
+// record cuts it, and where a write fails at any of several offsets: a record
+// that the room does not take, or of more blanks than a short copy, goes through
+// the output, and a console message between records hands the due blocks over.
+TEST(RecordRunTest, WritesWhatTheChannelsRecordsWriteThroughEveryBuffer) {
+  std::mt19937 random(41);
+  for (std::size_t bufferSize : {std::size_t{1024}, std::size_t{4096}, std::size_t{262144}}) {
+    for (int round = 0; round < 3; ++round) {
+      const std::string lines = RandomLines(random);
+      const bool existing = round == 1;
+      for (std::optional<std::size_t> failAt :
+           {std::optional<std::size_t>(), std::optional<std::size_t>(1023),
+            std::optional<std::size_t>(4096), std::optional<std::size_t>(random() % 20000)}) {
+        const Shown expected = RunLines(lines, existing, bufferSize, failAt, false);
+        const Shown shown = RunLines(lines, existing, bufferSize, failAt, true);
+        EXPECT_EQ(expected.file, shown.file) << bufferSize << " round " << round;
+        EXPECT_EQ(expected.console, shown.console) << bufferSize << " round " << round;
+        EXPECT_EQ(expected.errors, shown.errors) << bufferSize << " round " << round;
+        EXPECT_EQ(expected.status, shown.status) << bufferSize << " round " << round;
+        EXPECT_EQ(expected.calls, shown.calls) << bufferSize << " round " << round;
+        if (!failAt) {
+          EXPECT_NE(std::string::npos, shown.file.find("\r\n")) << "records written";
+        }
+      }
+    }
+  }
+}
+
 TEST(ChannelLifetimeDeathTest, MisusesAbortAsProgrammingErrors) {
   struct Row {
     const char* what;
@@ -443,6 +561,51 @@ TEST(ChannelLifetimeDeathTest, MisusesAbortAsProgrammingErrors) {
          });
        },
        "a transfer on a channel within a batch of its lines"},
+      // A run of records counts its buffer's bytes until it closes.
+      {"records written through the output within a run of its records",
+       [](TextIo& io) {
+         io.Open(7, "in.tex");
+         io.Open(8, "out.txc");
+         RecordOutput output = io.Records(8);
+         io.Lines(7).ForEachInto(output, [&](const Line& line, RecordRun& run) {
+           run.Write(line.text());
+           output.Write(line.text());
+         });
+       },
+       "a transfer through a buffer within a run of its records"},
+      {"a console message within a run of records, not apart",
+       [](TextIo& io) {
+         io.Open(7, "in.tex");
+         io.Open(8, "out.txc");
+         RecordOutput output = io.Records(8);
+         io.Lines(7).ForEachInto(output, [&](const Line& line, RecordRun& run) {
+           run.Write(line.text());
+           io.Write(kDefaultConsole, {" x"});
+         });
+       },
+       "a transfer through a buffer within a run of its records"},
+      {"the output closed within a run of its records",
+       [](TextIo& io) {
+         io.Open(7, "in.tex");
+         io.Open(8, "out.txc");
+         RecordOutput output = io.Records(8);
+         io.Lines(7).ForEachInto(output, [&](const Line& line, RecordRun& run) {
+           run.Write(line.text());
+           io.Close(8);
+         });
+       },
+       "a transfer through a buffer within a run of its records"},
+      {"records of a run whose output was closed apart",
+       [](TextIo& io) {
+         io.Open(7, "in.tex");
+         io.Open(8, "out.txc");
+         RecordOutput output = io.Records(8);
+         io.Lines(7).ForEachInto(output, [&](const Line& line, RecordRun& run) {
+           run.Write(line.text());
+           run.Apart([&] { io.Close(8); });
+         });
+       },
+       "records written to a channel closed or opened again since"},
       {"lines read after another channel took the entry",
        [](TextIo& io) {
          io.Open(7, "in.tex");

@@ -83,6 +83,17 @@ class Connection {
     WriteOwnRecord(ViewOf(text), 0);
   }
 
+  // Starts a run of records written straight into the buffer, and sets `*room`
+  // to its room, as StreamBuffer::StartRun does; false where records still go the
+  // connection's own way.
+  bool StartRun(StreamBuffer::Room* room) {
+    if (!direct_) return false;
+    *room = buffer_.StartRun();
+    return true;
+  }
+  // Ends the run, whose records end at `next`.
+  void EndRun(const char* next) { buffer_.EndRun(next); }
+
   // Writes the line end that the last record shown still waits for, if any.
   void EndLine(const Operation& operation) {
     if (!lineOpen_) return;

@@ -24,6 +24,10 @@ void StreamBuffer::LeadPastItsRoom() { ProgrammingError("a lead longer than its 
 
 void StreamBuffer::AppendedItsOwnBytes() { ProgrammingError("bytes of a buffer appended to it"); }
 
+void StreamBuffer::WithinRun() {
+  ProgrammingError("a transfer through a buffer within a run of its records");
+}
+
 void StreamBuffer::AppendAcrossHandOvers(std::string_view bytes) {
   while (!bytes.empty()) {
     if (pendingCount_ == memory_.size()) Flush({OperationKind::kWrite, name_});
@@ -50,6 +54,7 @@ void StreamBuffer::AppendRecordAcrossHandOvers(std::string_view text, std::size_
 }
 
 void StreamBuffer::Flush(const Operation& operation) {
+  if (running_) WithinRun();
   door_.Gathering(*this);
   std::size_t lastPart = pendingCount_ == 0 ? 0 : (pendingCount_ - 1) % blockSize_ + 1;
   HandOver(pendingCount_, lastPart, operation);

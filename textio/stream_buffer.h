@@ -56,6 +56,46 @@ class StreamBuffer final : public GatheringOutput {
   // The memory, for a reader to borrow.
   SlackBuffer& memory() { return memory_; }
 
+  // The room of a run of records written straight into the memory, from the
+  // pending bytes to the memory's end, which kCopySlack bytes follow; `memory`
+  // is its start.
+  struct Room {
+    char* memory;
+    char* next;
+    char* end;
+  };
+  // Starts a run: the buffer becomes the door's gathering output, and until the
+  // run ends (EndRun) it takes no other call, as its pending bytes are the run's
+  // to count: any is a programming error, and the program is aborted.
+  Room StartRun() {
+    Taking({});
+    running_ = true;
+    char* memory = memory_.data();
+    return {memory, memory + pendingCount_, memory + memory_.size()};
+  }
+  // Ends the run, whose records end at `next`, within its room.
+  void EndRun(const char* next) {
+    pendingCount_ = static_cast<std::size_t>(next - memory_.data());
+    running_ = false;
+  }
+
+  // Writes at `out`, which kCopySlack bytes follow past the record, one record:
+  // `text`, then `blanks` blanks, with the line format; returns its end. A text
+  // that keeps its slack is moved with the short copy. `kBlanks`: it may have
+  // blanks, at most kShortCopyLength of them written without a decision.
+  template <bool kBlanks, typename Text>
+  static char* PutRecord(char* out, Text text, std::size_t blanks) {
+    Copy(out, text);
+    out += text.size();
+    if (kBlanks) {
+      FillBlanks(out, blanks);
+      out += blanks;
+    }
+    out[0] = kLineEnd[0];
+    out[1] = kLineEnd[1];
+    return out + kLineEnd.size();
+  }
+
   // Appends `bytes`, which must not lie in the buffer: a view of its own memory
   // is a programming error, as its bytes would be written over while they are
   // copied.
@@ -90,6 +130,7 @@ class StreamBuffer final : public GatheringOutput {
   // lead goes into the memory's lead room, which a resize of the memory keeps.
   void Lead(std::string_view bytes) {
     if (bytes.size() > memory_.leadRoom()) LeadPastItsRoom();
+    if (running_) WithinRun();
     door_.Gathering(*this);
     leadCount_ = bytes.size();
     std::memcpy(memory_.data() - leadCount_, bytes.data(), leadCount_);
@@ -106,6 +147,7 @@ class StreamBuffer final : public GatheringOutput {
   // is left, at most one block, stays for later. Nothing is due in a buffer of one
   // block.
   void HandOverDueBlocks() override {
+    if (running_) WithinRun();
     if (pendingCount_ > blockSize_) HandOverDueBlocksNow();
   }
 
@@ -118,22 +160,16 @@ class StreamBuffer final : public GatheringOutput {
       AppendRecordAcrossHandOvers(ViewOf(text), blanks);
       return;
     }
-    char* out = memory_.data() + pendingCount_;
-    Copy(out, text);
-    out += text.size();
-    if (kBlanks && blanks != 0) {
-      FillBlanks(out, blanks);
-      out += blanks;
-    }
-    out[0] = kLineEnd[0];
-    out[1] = kLineEnd[1];
+    PutRecord<kBlanks>(memory_.data() + pendingCount_, text, blanks);
     pendingCount_ += total;
   }
   [[noreturn]] static void LeadPastItsRoom();
   [[noreturn]] static void AppendedItsOwnBytes();
+  [[noreturn]] static void WithinRun();
   // Before `bytes` go into the buffer: it becomes the door's gathering output, and
-  // bytes that lie in its own memory are refused.
+  // bytes that lie in its own memory are refused, as is any within a run.
   void Taking(std::string_view bytes) {
+    if (running_) WithinRun();
     door_.Gathering(*this);
     const auto offset = reinterpret_cast<std::uintptr_t>(bytes.data()) -
                         reinterpret_cast<std::uintptr_t>(memory_.data());
@@ -169,6 +205,7 @@ class StreamBuffer final : public GatheringOutput {
   std::string_view name_;
   std::size_t pendingCount_ = 0;  // bytes appended and not yet handed over
   std::size_t leadCount_ = 0;     // the lead bytes just before the memory
+  bool running_ = false;          // a run of records counts the pending bytes
 };
 
 }  // namespace textio

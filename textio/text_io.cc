@@ -7,9 +7,11 @@
 #include "textio/channels.h"
 #include "textio/connection.h"
 #include "textio/failure.h"
+#include "textio/internal/copy_bytes.h"
 #include "textio/ordered_platform.h"
 #include "textio/platform.h"
 #include "textio/programming_error.h"
+#include "textio/stream_buffer.h"
 #include "textio/transfer.h"
 
 namespace textio {
@@ -63,6 +65,53 @@ bool LineInput::NextBatch(LineBatch* batch) {
 }
 
 void LineInput::EndBatch() { connection_->EndBatch(); }
+
+void RecordRun::Open() {
+  output_->openings_.Check("records written to a channel closed or opened again since");
+  StreamBuffer::Room room;
+  // Where records still go the connection's own way, the run has no room, and each
+  // goes through the output.
+  if (!straight_ || !output_->connection_->StartRun(&room)) return;
+  memory_ = room.memory;
+  next_ = room.next;
+  end_ = room.end;
+}
+
+void RecordRun::Close() {
+  if (next_ == nullptr) return;
+  output_->connection_->EndRun(next_);
+  memory_ = next_ = end_ = nullptr;
+}
+
+void RecordRun::Write(SlackText text) {
+  if (text.size() + kLineEnd.size() > static_cast<std::size_t>(end_ - next_) || InBuffer(text)) {
+    WriteThroughOutput(text);
+    return;
+  }
+  next_ = StreamBuffer::PutRecord<false>(next_, text, 0);
+}
+
+void RecordRun::Write(SlackText text, std::size_t blanks) {
+  if (blanks > internal::kShortCopyLength ||
+      text.size() + blanks + kLineEnd.size() > static_cast<std::size_t>(end_ - next_) ||
+      InBuffer(text)) {
+    WriteThroughOutput(text, blanks);
+    return;
+  }
+  next_ = StreamBuffer::PutRecord<true>(next_, text, blanks);
+}
+
+void RecordRun::WriteThroughOutput(SlackText text) {
+  Close();
+  output_->Write(text);
+  Open();
+}
+
+void RecordRun::WriteThroughOutput(SlackText text, std::size_t blanks) {
+  Close();
+  output_->Write(text, blanks);
+  Open();
+}
 
 void RecordOutput::Write(SlackText text) {
   openings_.Check("records written to a channel closed or opened again since");

@@ -77,12 +77,16 @@ class LineBatch {
   Entry before_{};        // the counts of the entry before the next line's
 };
 
-// Calls `visit(line)` with every line of a source of lines, in order: the lines of
-// each batch that `nextBatch(&batch)` hands out, the batch ended by `endBatch()`
-// however its visits end, and where it hands out none the line that `next(&line)`
-// reads, until that gives false.
-template <typename NextBatch, typename EndBatch, typename Next, typename Visit>
-void VisitEachLine(NextBatch&& nextBatch, EndBatch&& endBatch, Next&& next, Visit&& visit) {
+// Calls `visit(line, scope)` with every line of a source of lines, in order: the
+// lines of each batch that `nextBatch(&batch)` hands out, the batch ended by
+// `endBatch()` however its visits end, and where it hands out none the line that
+// `next(&line)` reads, until that gives false. `scope` is what `makeScope()` makes
+// for the visits of each batch, once its lines are handed out, and for each line
+// read alone, once it is read; it ends before its batch does.
+template <typename NextBatch, typename EndBatch, typename Next, typename MakeScope,
+          typename Visit>
+void VisitEachLine(NextBatch&& nextBatch, EndBatch&& endBatch, Next&& next, MakeScope&& makeScope,
+                   Visit&& visit) {
   struct Ending {
     EndBatch& end;
     ~Ending() { end(); }
@@ -91,13 +95,25 @@ void VisitEachLine(NextBatch&& nextBatch, EndBatch&& endBatch, Next&& next, Visi
     LineBatch batch;
     if (nextBatch(&batch)) {
       const Ending ending{endBatch};
-      batch.ForEach(visit);
+      auto scope = makeScope();
+      batch.ForEach([&](const Line& line) { visit(line, scope); });
       continue;
     }
     Line line;
     if (!next(&line)) return;
-    visit(line);
+    auto scope = makeScope();
+    visit(line, scope);
   }
+}
+
+// The scope of visits that need none.
+struct NoScope {};
+
+// Calls `visit(line)` with every line, as VisitEachLine does.
+template <typename NextBatch, typename EndBatch, typename Next, typename Visit>
+void VisitEachLine(NextBatch&& nextBatch, EndBatch&& endBatch, Next&& next, Visit&& visit) {
+  VisitEachLine(nextBatch, endBatch, next, [] { return NoScope{}; },
+                [&](const Line& line, NoScope&) { visit(line); });
 }
 
 }  // namespace textio

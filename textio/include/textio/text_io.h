@@ -20,6 +20,7 @@ namespace textio {
 
 class ChannelTable;
 class Connection;
+class RecordOutput;
 class Platform;
 class RecordOutput;
 
@@ -62,6 +63,14 @@ class LineInput {
                   [this](Line* line) { return Next(line); }, visit);
   }
 
+  // Calls `visit(line, run)` with every line, as ForEach does, where `run` writes
+  // records to `output` (RecordRun), for the visits of a batch or of a line read
+  // alone: straight into its buffer where it is another connection than this
+  // one's, else each as `output` writes it, as a line is not written into the
+  // memory that holds it.
+  template <typename Visit>
+  void ForEachInto(RecordOutput& output, Visit&& visit);
+
  private:
   friend class TextIo;
   // The lines of the next batch, if the channel has one.
@@ -77,6 +86,59 @@ class LineInput {
 // The most blanks that a record written through RecordOutput ends with.
 inline constexpr std::size_t kMostRecordBlanks = 255;
 
+// The records of a channel written straight into its buffer, for the visits of
+// one batch of another channel's lines (LineInput::ForEachInto), which alone makes
+// it and within which alone it may be used. While it is open, the buffer counts
+// its bytes, so that a record takes no look at the channel and no check of it:
+// any other transfer through the buffer is then a programming error, and the
+// program is aborted. Transfers that go elsewhere are made through Apart, which
+// closes it for them. A record that its room does not take, or that its channel
+// writes its own way, is written as RecordOutput writes it.
+class RecordRun {
+ public:
+  RecordRun(const RecordRun&) = delete;
+  RecordRun& operator=(const RecordRun&) = delete;
+  ~RecordRun() { Close(); }
+
+  // Writes one record, as RecordOutput::Write does.
+  void Write(SlackText text);
+  void Write(SlackText text, std::size_t blanks);
+
+  // Runs `body`, which may make any transfer, with the run closed.
+  template <typename Body>
+  void Apart(Body&& body) {
+    Close();
+    body();
+    Open();
+  }
+
+ private:
+  friend class LineInput;
+  // `straight`: records go straight into the buffer where they can; else each goes
+  // through `output`.
+  RecordRun(RecordOutput& output, bool straight) : output_(&output), straight_(straight) {
+    Open();
+  }
+  void Open();
+  void Close();
+  // The records that the room does not take.
+  [[gnu::noinline]] void WriteThroughOutput(SlackText text);
+  [[gnu::noinline]] void WriteThroughOutput(SlackText text, std::size_t blanks);
+  // Whether `text` lies in the buffer, whose records it must not be.
+  bool InBuffer(SlackText text) const {
+    return reinterpret_cast<std::uintptr_t>(text.data()) - reinterpret_cast<std::uintptr_t>(memory_) <
+           static_cast<std::size_t>(end_ - memory_);
+  }
+
+  RecordOutput* output_;
+  bool straight_;
+  // While the run is open, the buffer's memory, where the next record goes, and
+  // the end of the room; all of them null while it is closed.
+  char* memory_ = nullptr;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+};
+
 // The records of a channel, written one after another: the channel looked up once
 // for a run of writes. It stays valid until the channel is closed or opened again,
 // or the run ends, and the TextIo that made it must outlive it; used after that,
@@ -91,11 +153,21 @@ class RecordOutput {
 
  private:
   friend class TextIo;
+  friend class LineInput;
+  friend class RecordRun;
   RecordOutput(Connection& connection, ChannelOpenings openings)
       : connection_(&connection), openings_(openings) {}
   Connection* connection_;
   ChannelOpenings openings_;
 };
+
+template <typename Visit>
+void LineInput::ForEachInto(RecordOutput& output, Visit&& visit) {
+  const bool straight = output.connection_ != connection_;
+  VisitEachLine([this](LineBatch* batch) { return NextBatch(batch); }, [this] { EndBatch(); },
+                [this](Line* line) { return Next(line); },
+                [&] { return RecordRun(output, straight); }, visit);
+}
 
 // The operations a program performs on channels. Each completes, or a read of
 // lines returns false at the end of its input, or the failure is reported on
