@@ -44,7 +44,11 @@ TEST(NextBlankTest, AgreesWithAScanOfEveryColumn) {
   for (int round = 0; round < 2000; ++round) {
     std::string storage;
     std::size_t length = random() % 80;
-    for (std::size_t i = 0; i < length + 8; ++i) storage.push_back(alphabet[random() % 7]);
+    // Now and then words longer than a step of the search.
+    const bool longWords = round % 3 == 0;
+    for (std::size_t i = 0; i < length + 8; ++i) {
+      storage.push_back(longWords ? (random() % 40 == 0 ? ' ' : 'x') : alphabet[random() % 7]);
+    }
     // The text starts anywhere in its storage, and bytes follow it.
     std::size_t offset = random() % 8;
     std::string_view text(storage.data() + offset, length);
@@ -76,7 +80,7 @@ TEST(PreviousBlankTest, AgreesWithStepsOfOneColumn) {
     std::size_t offset = 8 + random() % 8;
     std::string_view text(storage.data() + offset, length);
     for (std::int64_t column = -1; column <= static_cast<std::int64_t>(length) + 2; ++column) {
-      for (std::int64_t most : {0, 1, 7, 8, 9, 20, 101}) {
+      for (std::int64_t most : {0, 1, 7, 8, 9, 15, 16, 17, 20, 101}) {
         std::int64_t expected = column;
         auto blank = [&](std::int64_t c) {
           return c < 1 || c > static_cast<std::int64_t>(length) ||
