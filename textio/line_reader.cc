@@ -57,18 +57,25 @@ LineReader::LineReader(Platform& platform, Handle handle, SlackBuffer& buffer,
       ctrlZEndsInput_(ctrlZEndsInput),
       masks_(new std::uint64_t[internal::kMaskKinds *
                                (internal::BlockCount(buffer.size()) + 1 + Line::kSpareWords)]()),
-      listMemory_(new ListedLineFeed[internal::LineFeedList::kEntries]),
-      list_{listMemory_.get()} {
+      listMemory_(new ListedLineFeed[1 + internal::LineFeedList::kEntries]),
+      list_{listMemory_.get() + 1} {
   // The listing counts positions of the buffer in 32 bits.
   if (buffer.size() > std::numeric_limits<std::uint32_t>::max()) {
     ProgrammingError("a line buffer of more than 4 GiB");
   }
+  StartList(0);
+}
+
+void LineReader::StartList(std::size_t from) {
+  listed_ = next_ = 0;
+  list_.entries[-1] = {static_cast<std::uint32_t>(from) - 1, 0, 0, 0};
 }
 
 void LineReader::Discard() {
   if (batchLive_) WithinBatch();
   readPosition_ = validCount_ = 0;
-  listed_ = next_ = endBlock_ = 0;
+  StartList(0);
+  endBlock_ = 0;
   cursor_ = {};
 }
 
@@ -254,7 +261,7 @@ void LineReader::Classify(std::size_t count, std::size_t from) {
   const internal::ByteMasks masks = Masks();
   internal::ClassifyBytes(buffer_.data(), count, classes_, masks);
   endBlock_ = internal::BlockCount(count);
-  listed_ = next_ = 0;
+  StartList(from);
   // The counts start at `from`: the bits of its block before it count below 0.
   const std::size_t block = from / internal::kBlockBytes;
   const std::size_t before = from % internal::kBlockBytes;
@@ -265,7 +272,6 @@ void LineReader::Classify(std::size_t count, std::size_t from) {
                                                                   from - before, from)),
              0 - static_cast<std::uint32_t>(
                      internal::SetBitCount(masks[internal::kMarks], from - before, from))};
-  atLine_ = {};
 }
 
 }  // namespace textio

@@ -63,9 +63,9 @@ class LineReader {
     // The line lies before its listed line feed, within the buffer, and is cut as
     // a batch's lines are.
     const std::size_t start = readPosition_;
-    const ListedLineFeed& listed = list_.entries[next_++];
-    const Line whole = LineBatch::LineTo(buffer_.data(), masks_.get(), start, listed, atLine_);
-    atLine_ = listed;
+    const ListedLineFeed& listed = list_.entries[next_];
+    const Line whole = LineBatch::LineTo(buffer_.data(), masks_.get(), &listed);
+    ++next_;
     readPosition_ = std::size_t{listed.position} + 1;
     if (ctrlZEndsInput_ && EndsInput(buffer_.data() + start, listed.position - start)) return false;
     *line = whole.size() > keep
@@ -88,11 +88,7 @@ class LineReader {
     batch->end_ = list_.entries + listed_;
     batch->bytes_ = buffer_.data();
     batch->masks_ = masks_.get();
-    batch->next_ = readPosition_;
-    batch->before_ = atLine_;
-    const LineBatch::Entry& last = list_.entries[listed_ - 1];
-    readPosition_ = std::size_t{last.position} + 1;
-    atLine_ = last;
+    readPosition_ = std::size_t{list_.entries[listed_ - 1].position} + 1;
     next_ = listed_;
     batchLive_ = true;
     return true;
@@ -128,10 +124,14 @@ class LineReader {
   void Discard();
 
  private:
+  // Starts the list anew, for lines from byte `from` on, with no counts before it.
+  void StartList(std::size_t from);
   // Lists the next line feeds of the buffer, if any: whether it listed one.
   bool ListMore() {
     if (batchLive_) WithinBatch();
     while (cursor_.block < endBlock_) {
+      // The line feed before the first that is listed now stands before the list.
+      if (listed_ != 0) list_.entries[-1] = list_.entries[listed_ - 1];
       listed_ = internal::ListLineFeeds(Masks(), cursor_, endBlock_, list_);
       next_ = 0;
       if (listed_ != 0) return true;
@@ -142,9 +142,7 @@ class LineReader {
   // holds none.
   std::size_t TakeLineFeed() {
     if (next_ == listed_ && !ListMore()) return validCount_;
-    const ListedLineFeed& listed = list_.entries[next_++];
-    atLine_ = listed;
-    return listed.position;
+    return list_.entries[next_++].position;
   }
   // Where the data of the line from `start` to `lineFeed` ends: at its first
   // carriage return.
@@ -198,14 +196,16 @@ class LineReader {
   std::unique_ptr<std::uint64_t[]> masks_;
   // The buffer's line feeds listed, a batch at a time: those from next_ to
   // listed_ are still to be taken, and the cursor is where the listing goes on.
+  // The entry before the list, of the line feed before the first listed, or of a
+  // place before the buffer's first unread byte with no counts (StartList), gives
+  // the counts before the first line and where it starts, as the entry before
+  // each of the others does.
   std::unique_ptr<ListedLineFeed[]> listMemory_;
   internal::LineFeedList list_;
   std::size_t listed_ = 0;
   std::size_t next_ = 0;
   internal::ListCursor cursor_;
   std::size_t endBlock_ = 0;  // the blocks of the buffer's bytes
-  // The counts of the listing at the line feed before readPosition_.
-  ListedLineFeed atLine_{};
   bool batchLive_ = false;  // a batch views the list
   // What is kept of a line that crosses a refill, and its masks; then the padding
   // read after it, which is text only if more text follows.

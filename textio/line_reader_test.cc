@@ -452,5 +452,39 @@ TEST(LineReaderTest, EveryLengthAtEveryOffsetOfAWordAlikeLineByLineAndInBatches)
   }
 }
 
+// Lines longer than a listing's blocks, so that a listing holds one line feed or
+// none, and now and then a short one: each line's counts start after the line
+// feed before it, wherever that was listed, line by line and in batches.
+TEST(LineReaderTest, LinesLongerThanAListingCountFromTheLineFeedBeforeThem) {
+  const ByteNames names("\xe4#", {"%", "\\", "v"});
+  const std::string named = "\xe4#%";
+  std::mt19937 random(4096);
+  std::string contents;
+  std::size_t count = 0;
+  for (int round = 0; round < 40; ++round, ++count) {
+    const std::size_t length = round % 4 != 3 ? 4000 + random() % 5000 : random() % 70;
+    std::string line(length, 'a');
+    for (std::size_t k = 0; k < length; k += 1 + random() % 300) line[k] = named[random() % 3];
+    contents += line + (round % 3 == 0 ? "\r\n" : "\n");
+  }
+  const Lines expected = SplitPlainly(contents);
+  for (std::size_t size : {16 * 1024, 256 * 1024}) {
+    std::size_t read = 0;
+    auto check = [&](const Line& line) {
+      const std::string where = "line " + std::to_string(read) + " in buffers of " +
+                                std::to_string(size);
+      ASSERT_LT(read, expected.size()) << where;
+      ASSERT_EQ(expected[read], line.view()) << where;
+      ExpectMasksOf(line, names, where);
+      ++read;
+    };
+    ForEachLine(contents, size, kWhole, false, check, names);
+    EXPECT_EQ(count, read) << size;
+    read = 0;
+    ForEachLineInBatches(contents, size, names, [&](const Line& line, bool) { check(line); });
+    EXPECT_EQ(count, read) << size;
+  }
+}
+
 }  // namespace
 }  // namespace textio

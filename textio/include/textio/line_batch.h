@@ -31,23 +31,19 @@ class LineBatch {
   void ForEach(Visit&& visit) const {
     const char* const bytes = bytes_;
     const std::uint64_t* const masks = masks_;
-    std::size_t next = next_;
-    Entry before = before_;
-    for (const Entry* entry = entry_; entry != end_; ++entry) {
-      const Line line = LineTo(bytes, masks, next, *entry, before);
-      next = std::size_t{entry->position} + 1;
-      before = *entry;
-      visit(line);
-    }
+    for (const Entry* entry = entry_; entry != end_; ++entry) visit(LineTo(bytes, masks, entry));
   }
 
  private:
   friend class LineReader;
-  // The line from `start` to the line feed of `entry` in a buffer of `bytes` whose
-  // masks are `masks`, where the entry before it has the counts of `before`: its
-  // data ends at its first carriage return.
-  static Line LineTo(const char* bytes, const std::uint64_t* masks, std::size_t start,
-                     const Entry& entry, const Entry& before) {
+  // The line up to the line feed of `*entry` in a buffer of `bytes` whose masks
+  // are `masks`: it starts after the line feed of the entry before it, which has
+  // the counts before it, or stands for them where it is no line feed of the
+  // buffer's. Its data ends at its first carriage return.
+  static Line LineTo(const char* bytes, const std::uint64_t* masks, const Entry* at) {
+    const Entry& entry = at[0];
+    const Entry& before = at[-1];
+    const std::size_t start = static_cast<std::uint32_t>(before.position + 1);
     std::size_t length = entry.position - start;
     auto counted = static_cast<std::size_t>(entry.counted - before.counted);
     bool holdsMark = entry.marks != before.marks;
@@ -69,12 +65,11 @@ class LineBatch {
   static void CutAtReturn(const std::uint64_t* masks, std::size_t start, std::size_t* length,
                           std::size_t* counted, bool* holdsMark);
 
-  const Entry* entry_ = nullptr;  // the next line's line feed
+  // The next line's line feed, after the entry before it, and the end of the list.
+  const Entry* entry_ = nullptr;
   const Entry* end_ = nullptr;
   const char* bytes_ = nullptr;
   const std::uint64_t* masks_ = nullptr;
-  std::size_t next_ = 0;  // where the next line starts
-  Entry before_{};        // the counts of the entry before the next line's
 };
 
 // Calls `visit(line, scope)` with every line of a source of lines, in order: the
