@@ -191,13 +191,12 @@ std::size_t ListEachLineFeed(ByteMasks masks, ListCursor& cursor, std::size_t en
         entry->marks = marksSoFar + static_cast<std::uint32_t>(popCount(below(markWord, at)));
         feeds &= feeds - 1;
       };
-      // Four at once, as most blocks hold fewer: the entries past the block's are
+      // Three at once, as most blocks hold fewer: the entries past the block's are
       // written over by the next block's.
       take(first);
       take(first + 1);
       take(first + 2);
-      take(first + 3);
-      ListedLineFeed* entry = first + 4;
+      ListedLineFeed* entry = first + 3;
       while (feeds != 0) take(entry++);
     };
     // Most texts have carriage returns before every line feed or before none.
