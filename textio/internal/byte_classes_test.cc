@@ -158,7 +158,7 @@ bool BitAt(ConstMaskColumn mask, std::size_t at) {
 
 // Every form lists each line feed from any start, once, in order, through
 // batches, with the counts before it from the start, as a walk byte by byte has
-// them; dense blocks take more than the four entries that each block writes.
+// them; dense blocks take more than the three entries that each block writes.
 TEST(ListLineFeedsTest, EveryFormListsEachLineFeedWithTheCountsBeforeIt) {
   std::mt19937 random(1818);
   std::vector<ListedLineFeed> memory(LineFeedList::kEntries);
