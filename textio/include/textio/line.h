@@ -71,9 +71,13 @@ class Line {
     const char* bytes = text_.data();
     std::size_t done = 0;
     for (std::size_t offset = 0; offset < limit; offset += kMaskBytes) {
-      for (std::uint64_t bits = CountedBits(offset); bits != 0; bits &= bits - 1) {
+      // The window's bits before the limit: all of them but in the last window.
+      std::uint64_t bits = WindowAt(kCountedKind, offset);
+      if (const std::size_t left = limit - offset; left < kMaskBytes) {
+        bits &= (std::uint64_t{1} << left) - 1;
+      }
+      for (; bits != 0; bits &= bits - 1) {
         const std::size_t at = offset + static_cast<std::size_t>(std::countr_zero(bits));
-        if (at >= limit) break;
         run(SlackText(bytes + done, at - done));
         counted(bytes[at]);
         done = at + 1;
@@ -110,6 +114,10 @@ class Line {
   // included.
   std::uint64_t Window(std::size_t kind, std::size_t offset) const {
     if (offset > size() + kMaskBytes) OutsideLine();
+    return WindowAt(kind, offset);
+  }
+  // The same for an offset within the line, which needs no check.
+  std::uint64_t WindowAt(std::size_t kind, std::size_t offset) const {
     const std::size_t at = first_ + offset;
     const std::uint64_t* mask = masks_ + at / kMaskBytes * kKinds + kind;
     const unsigned shift = at % kMaskBytes;
