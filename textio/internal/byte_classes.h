@@ -179,16 +179,19 @@ std::size_t ListEachLineFeed(ByteMasks masks, ListCursor& cursor, std::size_t en
     const auto base = static_cast<std::uint32_t>(block * kBlockBytes);
     ListedLineFeed* const first = out;
     out += popCount(feeds);
-    auto list = [&](auto withReturns) {
+    // `withRare`: the block holds carriage returns or marks, which are counted too.
+    auto list = [&](auto withRare) {
       auto take = [&](ListedLineFeed* entry) {
         const auto at = static_cast<unsigned>(trailingZeros(feeds));
         entry->position = base + at;
         entry->counted =
             countedSoFar + static_cast<std::uint32_t>(popCount(below(countedWord, at)));
         entry->returns =
-            withReturns ? returnsSoFar + static_cast<std::uint32_t>(popCount(below(returnWord, at)))
-                        : returnsSoFar;
-        entry->marks = marksSoFar + static_cast<std::uint32_t>(popCount(below(markWord, at)));
+            withRare ? returnsSoFar + static_cast<std::uint32_t>(popCount(below(returnWord, at)))
+                     : returnsSoFar;
+        entry->marks =
+            withRare ? marksSoFar + static_cast<std::uint32_t>(popCount(below(markWord, at)))
+                     : marksSoFar;
         feeds &= feeds - 1;
       };
       // Three at once, as most blocks hold fewer: the entries past the block's are
@@ -199,8 +202,9 @@ std::size_t ListEachLineFeed(ByteMasks masks, ListCursor& cursor, std::size_t en
       ListedLineFeed* entry = first + 3;
       while (feeds != 0) take(entry++);
     };
-    // Most texts have carriage returns before every line feed or before none.
-    if (returnWord == 0) {
+    // Most blocks hold neither, or, where carriage returns come before every line
+    // feed, the line ends of their lines.
+    if ((returnWord | markWord) == 0) {
       list(std::false_type());
     } else {
       list(std::true_type());
