@@ -268,8 +268,8 @@ void LineReader::Classify(std::size_t count, std::size_t from) {
   cursor_ = {block, ~std::uint64_t{0} << before,
              0 - static_cast<std::uint32_t>(
                      internal::SetBitCount(masks[internal::kCountedBytes], from - before, from)),
-             0 - static_cast<std::uint32_t>(internal::SetBitCount(masks[internal::kCarriageReturns],
-                                                                  from - before, from)),
+             0 - static_cast<std::uint32_t>(
+                     internal::SetBitCount(masks[internal::kCarriageReturns], from - before, from)),
              0 - static_cast<std::uint32_t>(
                      internal::SetBitCount(masks[internal::kMarks], from - before, from))};
 }

@@ -68,10 +68,9 @@ class LineReader {
     ++next_;
     readPosition_ = std::size_t{listed.position} + 1;
     if (ctrlZEndsInput_ && EndsInput(buffer_.data() + start, listed.position - start)) return false;
-    *line = whole.size() > keep
-                ? Line(buffer_.Text(start, keep), masks_.get(), start, CountedIn(start, keep),
-                       MarkIn(start, keep))
-                : whole;
+    *line = whole.size() > keep ? Line(buffer_.Text(start, keep), masks_.get(), start,
+                                       CountedIn(start, keep), MarkIn(start, keep))
+                                : whole;
     return true;
   }
 
@@ -206,7 +205,7 @@ class LineReader {
   std::size_t next_ = 0;
   internal::ListCursor cursor_;
   std::size_t endBlock_ = 0;  // the blocks of the buffer's bytes
-  bool batchLive_ = false;  // a batch views the list
+  bool batchLive_ = false;    // a batch views the list
   // What is kept of a line that crosses a refill, and its masks; then the padding
   // read after it, which is text only if more text follows.
   TextBuilder spill_;

@@ -471,8 +471,8 @@ TEST(LineReaderTest, LinesLongerThanAListingCountFromTheLineFeedBeforeThem) {
   for (std::size_t size : {16 * 1024, 256 * 1024}) {
     std::size_t read = 0;
     auto check = [&](const Line& line) {
-      const std::string where = "line " + std::to_string(read) + " in buffers of " +
-                                std::to_string(size);
+      const std::string where =
+          "line " + std::to_string(read) + " in buffers of " + std::to_string(size);
       ASSERT_LT(read, expected.size()) << where;
       ASSERT_EQ(expected[read], line.view()) << where;
       ExpectMasksOf(line, names, where);

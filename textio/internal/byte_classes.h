@@ -27,13 +27,7 @@ constexpr std::size_t BlockCount(std::size_t count) {
 // The kinds of mask a text is classified into, in the order in which a block's
 // words follow one another: the counted bytes, the marks, the line feeds and the
 // carriage returns.
-enum MaskKind : std::size_t {
-  kCountedBytes = 0,
-  kMarks,
-  kLineFeeds,
-  kCarriageReturns,
-  kMaskKinds
-};
+enum MaskKind : std::size_t { kCountedBytes = 0, kMarks, kLineFeeds, kCarriageReturns, kMaskKinds };
 
 // The words of one kind of mask of a text's blocks, block after block.
 template <typename Word>
@@ -189,9 +183,9 @@ std::size_t ListEachLineFeed(ByteMasks masks, ListCursor& cursor, std::size_t en
         entry->returns =
             withRare ? returnsSoFar + static_cast<std::uint32_t>(popCount(below(returnWord, at)))
                      : returnsSoFar;
-        entry->marks =
-            withRare ? marksSoFar + static_cast<std::uint32_t>(popCount(below(markWord, at)))
-                     : marksSoFar;
+        entry->marks = withRare
+                           ? marksSoFar + static_cast<std::uint32_t>(popCount(below(markWord, at)))
+                           : marksSoFar;
         feeds &= feeds - 1;
       };
       // Three at once, as most blocks hold fewer: the entries past the block's are

@@ -78,8 +78,7 @@ class LineBatch {
 // `next(&line)` reads, until that gives false. `scope` is what `makeScope()` makes
 // for the visits of each batch, once its lines are handed out, and for each line
 // read alone, once it is read; it ends before its batch does.
-template <typename NextBatch, typename EndBatch, typename Next, typename MakeScope,
-          typename Visit>
+template <typename NextBatch, typename EndBatch, typename Next, typename MakeScope, typename Visit>
 void VisitEachLine(NextBatch&& nextBatch, EndBatch&& endBatch, Next&& next, MakeScope&& makeScope,
                    Visit&& visit) {
   struct Ending {
@@ -107,8 +106,9 @@ struct NoScope {};
 // Calls `visit(line)` with every line, as VisitEachLine does.
 template <typename NextBatch, typename EndBatch, typename Next, typename Visit>
 void VisitEachLine(NextBatch&& nextBatch, EndBatch&& endBatch, Next&& next, Visit&& visit) {
-  VisitEachLine(nextBatch, endBatch, next, [] { return NoScope{}; },
-                [&](const Line& line, NoScope&) { visit(line); });
+  VisitEachLine(
+      nextBatch, endBatch, next, [] { return NoScope{}; },
+      [&](const Line& line, NoScope&) { visit(line); });
 }
 
 }  // namespace textio

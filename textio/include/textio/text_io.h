@@ -116,9 +116,7 @@ class RecordRun {
   friend class LineInput;
   // `straight`: records go straight into the buffer where they can; else each goes
   // through `output`.
-  RecordRun(RecordOutput& output, bool straight) : output_(&output), straight_(straight) {
-    Open();
-  }
+  RecordRun(RecordOutput& output, bool straight) : output_(&output), straight_(straight) { Open(); }
   void Open();
   void Close();
   // The records that the room does not take.
@@ -126,7 +124,8 @@ class RecordRun {
   [[gnu::noinline]] void WriteThroughOutput(SlackText text, std::size_t blanks);
   // Whether `text` lies in the buffer, whose records it must not be.
   bool InBuffer(SlackText text) const {
-    return reinterpret_cast<std::uintptr_t>(text.data()) - reinterpret_cast<std::uintptr_t>(memory_) <
+    return reinterpret_cast<std::uintptr_t>(text.data()) -
+               reinterpret_cast<std::uintptr_t>(memory_) <
            static_cast<std::size_t>(end_ - memory_);
   }
 
