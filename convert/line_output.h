@@ -46,9 +46,11 @@ inline bool EndsInBlank(const textio::Line& line) {
 // Whether the source line `line` is written as it was read, one record: it holds
 // no configured byte where the blank is not configured, so that conversion leaves
 // it as it is, it is not split (IsSplit), and it has no blank at its end, which
-// its record would drop.
+// its record would drop. Most lines are: each condition says it holds as a rule,
+// so that the compiler lays out the path of such a line straight, with no jump.
 inline bool IsWrittenAsRead(const CharacterMap& map, const textio::Line& line) {
-  return line.counted() == 0 && !map.replacesBlank() && !IsSplit(line.view()) && !EndsInBlank(line);
+  return __builtin_expect(line.counted() == 0, 1) && __builtin_expect(!map.replacesBlank(), 1) &&
+         __builtin_expect(!IsSplit(line.view()), 1) && __builtin_expect(!EndsInBlank(line), 1);
 }
 
 // Calls `record(text, blanks)` for each record that the source line `line`, read
