@@ -20,7 +20,6 @@ namespace textio {
 
 class ChannelTable;
 class Connection;
-class RecordOutput;
 class Platform;
 class RecordOutput;
 
