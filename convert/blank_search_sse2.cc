@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "blank_search.h"
+#include "blank_steps.h"
 #include "textio/fixed_text.h"
 
 namespace convert {
@@ -38,11 +39,7 @@ std::int64_t PreviousBlank(std::string_view text, std::int64_t column, std::int6
     column -= kPart;
     if (column <= last) return last;
   }
-  while (column > last && column >= 1 &&
-         text[static_cast<std::size_t>(column - 1)] != textio::kBlank) {
-    --column;
-  }
-  return column > last ? column : last;
+  return PreviousBlankByColumns(text, column, last);
 }
 
 std::int64_t NextBlank(std::string_view text, std::int64_t column) {
@@ -52,11 +49,7 @@ std::int64_t NextBlank(std::string_view text, std::int64_t column) {
     if (bits != 0) return column + std::countr_zero(bits);
   }
   if (column > length) return column;
-  if (length < kPart) {
-    while (column <= length && text[static_cast<std::size_t>(column - 1)] != textio::kBlank)
-      ++column;
-    return column;
-  }
+  if (length < kPart) return NextBlankByColumns(text, column);
   // Fewer than sixteen columns are left: the sixteen that end the text, without
   // the columns before `column`.
   const std::uint32_t bits =

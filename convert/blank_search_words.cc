@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "blank_search.h"
+#include "blank_steps.h"
 #include "textio/fixed_text.h"
 
 namespace convert {
@@ -42,11 +43,7 @@ std::int64_t PreviousBlank(std::string_view text, std::int64_t column, std::int6
     column -= 8;
     if (column <= last) return last;
   }
-  while (column > last && column >= 1 &&
-         text[static_cast<std::size_t>(column - 1)] != textio::kBlank) {
-    --column;
-  }
-  return column > last ? column : last;
+  return PreviousBlankByColumns(text, column, last);
 }
 
 std::int64_t NextBlank(std::string_view text, std::int64_t column) {
@@ -60,11 +57,7 @@ std::int64_t NextBlank(std::string_view text, std::int64_t column) {
     if (flags != 0) return column + std::countr_zero(flags) / 8;
   }
   if (column > length) return column;
-  if (length < 8) {
-    while (column <= length && text[static_cast<std::size_t>(column - 1)] != textio::kBlank)
-      ++column;
-    return column;
-  }
+  if (length < 8) return NextBlankByColumns(text, column);
   // Fewer than eight columns are left: the word that ends the text, without the
   // columns before `column`, whose exact flags no borrow from them can change.
   const std::uint64_t flags =

@@ -409,37 +409,24 @@ Shown RunLines(const std::string& lines, bool existing, std::size_t bufferSize,
         io.Open(8, "out.txc");
         RecordOutput output = io.Records(8);
         std::size_t count = 0;
-        auto record = [&](const Line& line, auto write, auto aside) {
+        // `records` is the output or the run, `aside` what runs a message.
+        auto record = [&](const Line& line, auto& records, auto aside) {
           ++count;
           if (count % 5 == 0) aside([&] { io.Write(kDefaultConsole, {" line ", "x"}); });
-          write(line.text(), count % 3 == 0 ? count % 71 : 0);
+          const std::size_t blanks = count % 3 == 0 ? count % 71 : 0;
+          if (blanks == 0) {
+            records.Write(line.text());
+          } else {
+            records.Write(line.text(), blanks);
+          }
         };
         if (viaRun) {
           io.Lines(7).ForEachInto(output, [&](const Line& line, RecordRun& run) {
-            record(
-                line,
-                [&](SlackText text, std::size_t blanks) {
-                  if (blanks == 0) {
-                    run.Write(text);
-                  } else {
-                    run.Write(text, blanks);
-                  }
-                },
-                [&](auto&& body) { run.Apart(body); });
+            record(line, run, [&](auto&& body) { run.Apart(body); });
           });
         } else {
-          io.Lines(7).ForEach([&](const Line& line) {
-            record(
-                line,
-                [&](SlackText text, std::size_t blanks) {
-                  if (blanks == 0) {
-                    output.Write(text);
-                  } else {
-                    output.Write(text, blanks);
-                  }
-                },
-                [&](auto&& body) { body(); });
-          });
+          io.Lines(7).ForEach(
+              [&](const Line& line) { record(line, output, [](auto&& body) { body(); }); });
         }
         io.Close(8);
         io.Close(7);
@@ -483,6 +470,19 @@ TEST(RecordRunTest, WritesWhatTheChannelsRecordsWriteThroughEveryBuffer) {
       }
     }
   }
+}
+
+// Writes each line of in.tex to out.txc through a run of records, and calls
+// `after(output, run, line)` after each record.
+void WithinARun(TextIo& io,
+                const std::function<void(RecordOutput&, RecordRun&, const Line&)>& after) {
+  io.Open(7, "in.tex");
+  io.Open(8, "out.txc");
+  RecordOutput output = io.Records(8);
+  io.Lines(7).ForEachInto(output, [&](const Line& line, RecordRun& run) {
+    run.Write(line.text());
+    after(output, run, line);
+  });
 }
 
 TEST(ChannelLifetimeDeathTest, MisusesAbortAsProgrammingErrors) {
@@ -564,44 +564,26 @@ TEST(ChannelLifetimeDeathTest, MisusesAbortAsProgrammingErrors) {
       // A run of records counts its buffer's bytes until it closes.
       {"records written through the output within a run of its records",
        [](TextIo& io) {
-         io.Open(7, "in.tex");
-         io.Open(8, "out.txc");
-         RecordOutput output = io.Records(8);
-         io.Lines(7).ForEachInto(output, [&](const Line& line, RecordRun& run) {
-           run.Write(line.text());
+         WithinARun(io, [](RecordOutput& output, RecordRun&, const Line& line) {
            output.Write(line.text());
          });
        },
        "a transfer through a buffer within a run of its records"},
       {"a console message within a run of records, not apart",
        [](TextIo& io) {
-         io.Open(7, "in.tex");
-         io.Open(8, "out.txc");
-         RecordOutput output = io.Records(8);
-         io.Lines(7).ForEachInto(output, [&](const Line& line, RecordRun& run) {
-           run.Write(line.text());
+         WithinARun(io, [&](RecordOutput&, RecordRun&, const Line&) {
            io.Write(kDefaultConsole, {" x"});
          });
        },
        "a transfer through a buffer within a run of its records"},
       {"the output closed within a run of its records",
        [](TextIo& io) {
-         io.Open(7, "in.tex");
-         io.Open(8, "out.txc");
-         RecordOutput output = io.Records(8);
-         io.Lines(7).ForEachInto(output, [&](const Line& line, RecordRun& run) {
-           run.Write(line.text());
-           io.Close(8);
-         });
+         WithinARun(io, [&](RecordOutput&, RecordRun&, const Line&) { io.Close(8); });
        },
        "a transfer through a buffer within a run of its records"},
       {"records of a run whose output was closed apart",
        [](TextIo& io) {
-         io.Open(7, "in.tex");
-         io.Open(8, "out.txc");
-         RecordOutput output = io.Records(8);
-         io.Lines(7).ForEachInto(output, [&](const Line& line, RecordRun& run) {
-           run.Write(line.text());
+         WithinARun(io, [&](RecordOutput&, RecordRun& run, const Line&) {
            run.Apart([&] { io.Close(8); });
          });
        },
