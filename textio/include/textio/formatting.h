@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "textio/fixed_text.h"  // kBlank
@@ -58,10 +59,11 @@ void BuildConsoleRecords(std::initializer_list<MessageItem> items, Show&& show) 
   record[0] = kBlank;
   std::size_t used = 1;
   for (const MessageItem& item : items) {
-    NumberText number(item.number());
     std::string_view text = item.text();
+    // The digits of a number item, which its text views: made for numbers alone.
+    std::optional<NumberText> number;
     if (item.isNumber()) {
-      text = number.view();
+      text = number.emplace(item.number()).view();
       if (text.size() <= kConsoleRecordLength - used) {
         text.copy(record.data() + used, text.size());
         used += text.size();
