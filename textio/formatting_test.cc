@@ -61,6 +61,16 @@ TEST(ConsoleRecordTest, NumberItems) {
   }
 }
 
+// A number that the rest of a record does not take goes on in the next record, its
+// digits split where the record fills, and the items after it follow it there.
+TEST(ConsoleRecordTest, NumberItemsGoOnInTheNextRecord) {
+  const std::string text(70, 'v');
+  EXPECT_EQ((std::vector<std::string>{Shown(text + "-92233720"), Shown("36854775808 and on")}),
+            Records({std::string_view(text), INT64_MIN, " and on"}));
+  EXPECT_EQ((std::vector<std::string>{Shown(text + "         "), Shown("42")}),
+            Records({std::string_view(text), std::int64_t{42}}));
+}
+
 TEST(ConsoleRecordTest, OutputNameTakesFourRecords) {
   std::string name = "chap1.txc" + std::string(247, ' ');
   std::vector<std::string> records = Records({"Output is ", std::string_view(name)});
