@@ -15,4 +15,12 @@ void Line::OutsideLine() {
   ProgrammingError("masks of a line looked at far past its end");
 }
 
+Line Line::CountedInMasks(SlackText text, const std::uint64_t* textMasks, std::size_t first) {
+  const internal::ByteMasks masks{const_cast<std::uint64_t*>(textMasks)};
+  const std::size_t end = first + text.size();
+  return Line(text, textMasks, first,
+              internal::SetBitCount(masks[internal::kCountedBytes], first, end),
+              internal::SetBitCount(masks[internal::kMarks], first, end) != 0);
+}
+
 }  // namespace textio

@@ -133,9 +133,7 @@ Line LineReader::SpilledLine() {
       internal::kMaskKinds * (internal::BlockCount(text.size()) + 1 + Line::kSpareWords), 0);
   const internal::ByteMasks masks{spillMasks_.data()};
   internal::ClassifyBytes(text.data(), text.size(), classes_, masks);
-  const std::size_t counted = internal::SetBitCount(masks[internal::kCountedBytes], 0, text.size());
-  const bool holdsMark = internal::SetBitCount(masks[internal::kMarks], 0, text.size()) != 0;
-  return Line(text, spillMasks_.data(), 0, counted, holdsMark);
+  return Line::CountedInMasks(text, spillMasks_.data(), 0);
 }
 
 bool LineReader::NextLineAcrossRefills(Line* line, std::size_t keep, const Operation& operation) {
@@ -229,7 +227,7 @@ bool LineReader::NextTypedLine(Line* line, std::size_t keep, const Operation& op
   Discard();
   if (ctrlZEndsInput_ && LineTail(typed, length).EndsInput()) return false;
   const std::size_t kept = dataEnd < keep ? dataEnd : keep;
-  *line = Line(buffer_.Text(0, kept), masks_.get(), 0, CountedIn(0, kept), MarkIn(0, kept));
+  *line = Line::CountedInMasks(buffer_.Text(0, kept), masks_.get(), 0);
   return true;
 }
 

@@ -68,9 +68,9 @@ class LineReader {
     ++next_;
     readPosition_ = std::size_t{listed.position} + 1;
     if (ctrlZEndsInput_ && EndsInput(buffer_.data() + start, listed.position - start)) return false;
-    *line = whole.size() > keep ? Line(buffer_.Text(start, keep), masks_.get(), start,
-                                       CountedIn(start, keep), MarkIn(start, keep))
-                                : whole;
+    *line = whole.size() > keep
+                ? Line::CountedInMasks(buffer_.Text(start, keep), masks_.get(), start)
+                : whole;
     return true;
   }
 
@@ -147,14 +147,6 @@ class LineReader {
   // carriage return.
   std::size_t DataEnd(std::size_t start, std::size_t lineFeed) const {
     return internal::FirstSetBit(Masks()[internal::kCarriageReturns], start, lineFeed);
-  }
-  // The counted bytes of the `length` bytes of the buffer from `start`.
-  std::size_t CountedIn(std::size_t start, std::size_t length) const {
-    return internal::SetBitCount(Masks()[internal::kCountedBytes], start, start + length);
-  }
-  // Whether the `length` bytes of the buffer from `start` hold a mark.
-  bool MarkIn(std::size_t start, std::size_t length) const {
-    return internal::SetBitCount(Masks()[internal::kMarks], start, start + length) != 0;
   }
   internal::ByteMasks Masks() const { return {masks_.get()}; }
   [[noreturn]] static void WithinBatch();

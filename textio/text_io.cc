@@ -85,7 +85,7 @@ void RecordRun::Close() {
 
 void RecordRun::Write(SlackText text) {
   if (text.size() + kLineEnd.size() > static_cast<std::size_t>(end_ - next_) || InBuffer(text)) {
-    WriteThroughOutput(text);
+    WriteThroughOutput(text, 0);
     return;
   }
   next_ = StreamBuffer::PutRecord<false>(next_, text, 0);
@@ -99,12 +99,6 @@ void RecordRun::Write(SlackText text, std::size_t blanks) {
     return;
   }
   next_ = StreamBuffer::PutRecord<true>(next_, text, blanks);
-}
-
-void RecordRun::WriteThroughOutput(SlackText text) {
-  Close();
-  output_->Write(text);
-  Open();
 }
 
 void RecordRun::WriteThroughOutput(SlackText text, std::size_t blanks) {

@@ -110,6 +110,10 @@ class Line {
        bool holdsMark)
       : text_(text), masks_(masks), first_(first), counted_(counted), holdsMark_(holdsMark) {}
 
+  // The line of `text`, as the constructor takes it, with its counted bytes and
+  // whether it holds a mark counted in its masks.
+  static Line CountedInMasks(SlackText text, const std::uint64_t* masks, std::size_t first);
+
   // The bits of mask `kind` for the 64 bytes from `offset`, bytes past the line's
   // included.
   std::uint64_t Window(std::size_t kind, std::size_t offset) const {

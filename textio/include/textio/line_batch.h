@@ -54,16 +54,16 @@ class LineBatch {
       if (returns == 1 && bytes[entry.position - 1] == '\r') {
         --length;
       } else {
-        CutAtReturn(masks, start, &length, &counted, &holdsMark);
+        CutAtReturn(bytes, masks, start, &length, &counted, &holdsMark);
       }
     }
     return Line(SlackText(bytes + start, length), masks, start, counted, holdsMark);
   }
-  // Ends the `*length` bytes at `start` of a text whose masks are `masks` at their
-  // first carriage return, counts their counted bytes, and tells whether they
-  // hold a mark.
-  static void CutAtReturn(const std::uint64_t* masks, std::size_t start, std::size_t* length,
-                          std::size_t* counted, bool* holdsMark);
+  // Ends the `*length` bytes at `start` of a buffer of `bytes` whose masks are
+  // `masks` at their first carriage return, and sets what the line of what is
+  // left says: its counted bytes, and whether it holds a mark.
+  static void CutAtReturn(const char* bytes, const std::uint64_t* masks, std::size_t start,
+                          std::size_t* length, std::size_t* counted, bool* holdsMark);
 
   // The next line's line feed, after the entry before it, and the end of the list.
   const Entry* entry_ = nullptr;

@@ -119,7 +119,6 @@ class RecordRun {
   void Open();
   void Close();
   // The records that the room does not take.
-  [[gnu::noinline]] void WriteThroughOutput(SlackText text);
   [[gnu::noinline]] void WriteThroughOutput(SlackText text, std::size_t blanks);
   // Whether `text` lies in the buffer, whose records it must not be.
   bool InBuffer(SlackText text) const {
